@@ -1,0 +1,51 @@
+// Entry of plomak.exe: prepares the process, takes the one argument and runs the mode it names.
+#include "app/command_line.h"
+#include "base/shared_state.h"
+#include "history/history_win.h"
+#include "ui/canvas_win.h"
+#include "ui/dialog_host_win.h"
+#include "ui/main_dialog_win.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+namespace {
+
+int MainRoutine(std::string_view tail) {
+    SearchRoot = ArgumentFromTail(tail);
+    switch (ChooseMode(SearchRoot)) {
+    case StartMode::Backup:
+        LoadHistory();
+        BackupHistory();
+        break;
+    case StartMode::Dialog:
+        SearchRoot = FolderWithOneBackslash(SearchRoot);
+        BuildMainDialog();
+        DrawDecoration();
+        RunMainDialog(MainDialogProc);
+        break;
+    case StartMode::Usage:
+        MessageBoxA(nullptr, kUsageText, kUsageTitle, MB_ICONINFORMATION | MB_OK);
+        break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    CoInitialize(nullptr);
+    const char* line = GetCommandLineA();
+    const std::string_view tail = CommandTail(line ? line : "");
+    INITCOMMONCONTROLSEX controls{sizeof controls, 0x706F};
+    InitCommonControlsEx(&controls);
+    try {
+        MainRoutine(tail);
+    } catch (...) {
+        // The only failure that ends the program early is its own memory running out.
+        ExitProcess(255);
+    }
+    CoUninitialize();
+    ExitProcess(0);
+}

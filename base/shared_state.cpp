@@ -1,0 +1,3 @@
+#include "base/shared_state.h"
+
+std::string SearchRoot;

@@ -1,0 +1,62 @@
+# Sourced: the environment every Wine process of the project runs in.
+# PLOMAK_WINE_ROOT: folder holding the prefixes and scratch folders (inside the build folder).
+# PLOMAK_PREFIX_KIND: "test" (app data redirected per run through PLOMAK_APPDATA) or "user" (plain prefix for ./run).
+: "${PLOMAK_WINE_ROOT:?PLOMAK_WINE_ROOT must name a folder inside the build folder}"
+: "${PLOMAK_PREFIX_KIND:=test}"
+export WINEPREFIX="$PLOMAK_WINE_ROOT/prefix-$PLOMAK_PREFIX_KIND"
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Wine maps Unix file names through the locale; without a UTF-8 one every non-ASCII name is mangled.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset LANGUAGE
+
+plomak_prepare_prefix() {
+    [ -f "$WINEPREFIX/.plomak-ready" ] && return 0
+    mkdir -p "$PLOMAK_WINE_ROOT"
+    (
+        flock 9
+        [ -f "$WINEPREFIX/.plomak-ready" ] && exit 0
+        rm -rf "$WINEPREFIX"
+        wineboot -i >/dev/null 2>&1
+        # A crashing program ends with its exit code instead of waiting in the crash dialog.
+        wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+        if [ "$PLOMAK_PREFIX_KIND" = test ]; then
+            # Each test run gets its own local app-data folder, so tests that keep history run side by side.
+            wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
+                /v 'Local AppData' /t REG_EXPAND_SZ /d '%PLOMAK_APPDATA%\Local' /f >/dev/null 2>&1
+        fi
+        wineserver -w
+        touch "$WINEPREFIX/.plomak-ready"
+    ) 9>"$PLOMAK_WINE_ROOT/.prefix-$PLOMAK_PREFIX_KIND.lock"
+}
+
+# Windows path (on Wine's drive Z:) of a Unix path.
+plomak_winpath() {
+    local p
+    p=$(realpath -m "$1")
+    printf 'Z:%s' "${p//\//\\}"
+}
+
+# Starts a virtual X display when none is set; sets PLOMAK_XVFB_PID.
+plomak_ensure_display() {
+    [ -n "${DISPLAY:-}" ] && return 0
+    local n
+    for n in $(seq 90 190); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        PLOMAK_XVFB_PID=$!
+        local i
+        for i in $(seq 1 100); do
+            [ -e "/tmp/.X11-unix/X$n" ] && break
+            kill -0 "$PLOMAK_XVFB_PID" 2>/dev/null || break
+            sleep 0.05
+        done
+        if [ -e "/tmp/.X11-unix/X$n" ]; then
+            export DISPLAY=":$n"
+            return 0
+        fi
+    done
+    echo "could not start a virtual X display" >&2
+    return 1
+}

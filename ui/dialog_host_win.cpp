@@ -1,0 +1,314 @@
+#include "ui/dialog_host_win.h"
+
+#include "ui/canvas_win.h"
+
+#include <commctrl.h>
+
+#include <memory>
+#include <optional>
+
+HWND MainDialog = nullptr;
+
+namespace {
+
+struct ControlRecord {
+    std::optional<ControlKind> kind;  // none for the dialog's own record
+    int id = 0;
+    HWND window = nullptr;
+    std::optional<LONG> foreground;
+    std::optional<LONG> background;
+    UniqueGdi brush;  // solid brush of an explicit background colour
+    std::unique_ptr<CanvasSurface> surface;
+    UniqueIcon bigIcon;
+    UniqueIcon smallIcon;
+};
+
+std::vector<std::unique_ptr<ControlRecord>> Records;
+HFONT TheDialogFont = nullptr;
+DialogHandler Handler = nullptr;
+HWND ActiveDialog = nullptr;
+
+ControlRecord* RecordOfWindow(HWND window) {
+    for (auto& record : Records) {
+        if (record->window == window) {
+            return record.get();
+        }
+    }
+    return nullptr;
+}
+
+ControlRecord* RecordOfId(int id) {
+    for (auto& record : Records) {
+        if (record->kind && record->id == id) {
+            return record.get();
+        }
+    }
+    return nullptr;
+}
+
+// The edit field and the drop-down list of a combo box use the combo box's record.
+ControlRecord* RecordOfColourSender(HWND sender) {
+    if (ControlRecord* own = RecordOfWindow(sender)) {
+        return own;
+    }
+    for (auto& record : Records) {
+        if (record->kind != ControlKind::ComboBox) {
+            continue;
+        }
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (GetParent(sender) == record->window ||
+            (GetComboBoxInfo(record->window, &info) && (info.hwndList == sender || info.hwndItem == sender))) {
+            return record.get();
+        }
+    }
+    return nullptr;
+}
+
+struct KindInfo {
+    const char* windowClass;
+    DWORD defaultStyle;
+    DWORD alwaysAdded;
+};
+
+KindInfo InfoOf(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Button: return {"BUTTON", 0x50010000, WS_CHILD | WS_VISIBLE};
+    case ControlKind::Label: return {"STATIC", 0x50000000, WS_CHILD | WS_VISIBLE};
+    case ControlKind::Canvas: return {"STATIC", 0x5001000D, WS_CHILD | WS_VISIBLE | SS_OWNERDRAW};
+    case ControlKind::ComboBox: return {"COMBOBOX", 0x50010102, WS_CHILD | WS_VISIBLE};
+    }
+    return {"STATIC", 0, WS_CHILD | WS_VISIBLE};
+}
+
+struct SysColours {
+    int foreground;
+    int background;
+};
+
+std::optional<SysColours> DefaultColoursOf(UINT message) {
+    switch (message) {
+    case WM_CTLCOLORMSGBOX: return SysColours{COLOR_MENUTEXT, COLOR_MENU};
+    case WM_CTLCOLOREDIT: return SysColours{COLOR_WINDOWTEXT, COLOR_WINDOW};
+    case WM_CTLCOLORLISTBOX: return SysColours{COLOR_WINDOWTEXT, COLOR_WINDOW};
+    case WM_CTLCOLORBTN: return SysColours{COLOR_BTNTEXT, COLOR_BTNFACE};
+    case WM_CTLCOLORDLG: return SysColours{COLOR_WINDOWTEXT, COLOR_BTNFACE};
+    case WM_CTLCOLORSCROLLBAR: return SysColours{COLOR_WINDOWTEXT, COLOR_SCROLLBAR};
+    case WM_CTLCOLORSTATIC: return SysColours{COLOR_WINDOWTEXT, COLOR_BTNFACE};
+    default: return std::nullopt;
+    }
+}
+
+INT_PTR RealiseColours(UINT message, HDC dc, HWND sender, SysColours defaults) {
+    ControlRecord* record = RecordOfColourSender(sender);
+    if (!record || !record->foreground) {
+        return 0;
+    }
+    const LONG fg = *record->foreground;
+    SetTextColor(dc, fg == DefaultColour ? GetSysColor(defaults.foreground) : static_cast<COLORREF>(fg));
+    const LONG bg = record->background.value_or(DefaultColour);
+    if (bg == TransparentColour) {
+        SetBkMode(dc, TRANSPARENT);
+        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+    }
+    if (bg == DefaultColour) {
+        SetBkColor(dc, GetSysColor(defaults.background));
+        return reinterpret_cast<INT_PTR>(GetSysColorBrush(defaults.background));
+    }
+    SetBkColor(dc, static_cast<COLORREF>(bg));
+    (void)message;
+    return reinterpret_cast<INT_PTR>(record->brush.get());
+}
+
+INT_PTR HostDefaults(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (auto defaults = DefaultColoursOf(message)) {
+        return RealiseColours(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), *defaults);
+    }
+    switch (message) {
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        ControlRecord* record = item ? RecordOfWindow(item->hwndItem) : nullptr;
+        if (record && record->kind == ControlKind::Canvas) {
+            PaintCanvas(record->surface.get(), *item);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
+            EndMainDialog(0);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_CLOSE:
+        // The dialog manager would post an IDCANCEL command; closing is the program's own business.
+        return TRUE;
+    case WM_NCDESTROY:
+        Records.clear();
+        if (dialog == MainDialog) {
+            MainDialog = nullptr;
+        }
+        if (ActiveDialog == dialog) {
+            ActiveDialog = nullptr;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        switch (message) {
+        case WM_INITDIALOG:
+            return FALSE;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE) {
+                ActiveDialog = dialog;
+            } else if (LOWORD(wParam) == WA_INACTIVE) {
+                ActiveDialog = nullptr;
+            }
+            return FALSE;
+        default:
+            break;
+        }
+        if (Handler) {
+            if (const INT_PTR result = Handler(dialog, message, wParam, lParam)) {
+                return result;
+            }
+        }
+        return HostDefaults(dialog, message, wParam, lParam);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+bool TakeOneMessage(bool sleepWhenIdle) {
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (sleepWhenIdle) {
+            Sleep(1);
+        }
+        return false;
+    }
+    const HWND active = (ActiveDialog && IsWindow(ActiveDialog)) ? ActiveDialog : nullptr;
+    if (!active || !IsDialogMessageA(active, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return true;
+}
+
+}  // namespace
+
+HWND CreateHostDialog(const void* dialogTemplate) {
+    Records.clear();
+    MainDialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), static_cast<LPCDLGTEMPLATEA>(dialogTemplate),
+                                            nullptr, HostDialogProc, 0);
+    if (!MainDialog) {
+        return nullptr;
+    }
+    auto record = std::make_unique<ControlRecord>();
+    record->window = MainDialog;
+    Records.push_back(std::move(record));
+    TheDialogFont = reinterpret_cast<HFONT>(SendMessageA(MainDialog, WM_GETFONT, 0, 0));
+    return MainDialog;
+}
+
+HFONT DialogFont() { return TheDialogFont; }
+
+void KeepDialogIcon(WPARAM which, HICON icon) {
+    if (!MainDialog || !icon) {
+        return;
+    }
+    ControlRecord* record = RecordOfWindow(MainDialog);
+    SendMessageA(MainDialog, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+    if (record) {
+        (which == ICON_BIG ? record->bigIcon : record->smallIcon).reset(icon);
+    }
+}
+
+void AddControl(ControlKind kind, int id, const std::string& text, int x, int y, int width, int height,
+                DWORD style, DWORD extendedStyle, const std::vector<std::string>& items) {
+    const KindInfo info = InfoOf(kind);
+    const DWORD fullStyle = (style == 0 ? info.defaultStyle : style) | info.alwaysAdded;
+    HWND control = CreateWindowExA(extendedStyle, info.windowClass, text.c_str(), fullStyle, x, y, width, height,
+                                   MainDialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   GetModuleHandleA(nullptr), nullptr);
+    if (!control) {
+        return;
+    }
+    auto record = std::make_unique<ControlRecord>();
+    record->kind = kind;
+    record->id = id;
+    record->window = control;
+    ControlRecord* made = record.get();
+    Records.push_back(std::move(record));
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(TheDialogFont), TRUE);
+    if (kind == ControlKind::ComboBox) {
+        for (const std::string& item : items) {
+            if (item.empty()) {
+                break;
+            }
+            SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+        }
+    }
+    if (kind == ControlKind::Canvas) {
+        made->surface = SetUpCanvas(control);
+    }
+}
+
+void SetControlColours(int id, LONG foreground, LONG background) {
+    ControlRecord* record = RecordOfId(id);
+    if (!record) {
+        return;
+    }
+    const LONG fg = foreground < 0 ? DefaultColour : static_cast<LONG>(foreground & 0xFFFFFF);
+    LONG bg = background;
+    if (bg < 0) {
+        bg = bg == TransparentColour ? TransparentColour : DefaultColour;
+    } else {
+        bg &= 0xFFFFFF;
+    }
+    record->foreground = fg;
+    if (record->background != bg) {
+        record->brush.reset(bg >= 0 ? CreateSolidBrush(static_cast<COLORREF>(bg)) : nullptr);
+    }
+    record->background = bg;
+}
+
+void RunMainDialog(DialogHandler handler) {
+    handler(MainDialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(MainDialog), 0);
+    handler(MainDialog, WM_SIZE, SIZE_RESTORED, MAKELPARAM(280, 120));
+    if (!MainDialog) {
+        return;
+    }
+    Handler = handler;
+    const HWND dialog = MainDialog;
+    ShowWindow(dialog, SW_SHOW);
+    while (IsWindow(dialog)) {
+        MSG msg;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            Sleep(1);
+            continue;
+        }
+        if (!IsWindow(dialog) || !IsDialogMessageA(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    Handler = nullptr;
+}
+
+void EndMainDialog(int /*result*/) {
+    const HWND dialog = MainDialog;
+    if (!dialog) {
+        return;
+    }
+    SendMessageA(dialog, WM_CLOSE, 0, 0);
+    DestroyWindow(dialog);
+}
+
+void PumpOneMessage() { TakeOneMessage(true); }
+
+void PumpOneMessageNoSleep() { TakeOneMessage(false); }

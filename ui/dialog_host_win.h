@@ -1,0 +1,44 @@
+#pragma once
+// The services through which the main dialog exists and runs: control records, colours,
+// the dialog procedure, the modal loop and the one-message pump.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+enum class ControlKind { Button, Label, Canvas, ComboBox };
+
+constexpr LONG DefaultColour = -1;      // the system's colour for the message
+constexpr LONG TransparentColour = -2;  // no background: text straight onto what lies behind
+
+// The program's handler: nonzero means handled and becomes the dialog procedure's result.
+using DialogHandler = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+extern HWND MainDialog;
+
+// Creates the dialog (hidden) from an in-memory template with the host's dialog procedure, and
+// makes its record. Returns null when the system cannot create it.
+HWND CreateHostDialog(const void* dialogTemplate);
+
+// The font the dialog manager made from the template, which every control gets.
+HFONT DialogFont();
+
+// Style 0 takes the kind's default style; the kind's always-added bits are added either way.
+// Items (ComboBox only) are added up to the first empty one.
+void AddControl(ControlKind kind, int id, const std::string& text, int x, int y, int width, int height,
+                DWORD style, DWORD extendedStyle, const std::vector<std::string>& items = {});
+
+// Takes effect the next time the control paints.
+void SetControlColours(int id, LONG foreground, LONG background);
+
+// An icon the dialog record owns until the dialog is destroyed; the one it replaces is destroyed.
+void KeepDialogIcon(WPARAM which, HICON icon);
+
+void RunMainDialog(DialogHandler handler);
+void EndMainDialog(int result);
+
+// Handles at most one waiting message of the thread, or sleeps 1 ms when none is waiting.
+void PumpOneMessage();
+
+// For the scan: handles at most one waiting message and never sleeps.
+void PumpOneMessageNoSleep();

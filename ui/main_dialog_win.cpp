@@ -1,0 +1,70 @@
+#include "ui/main_dialog_win.h"
+
+#include "base/shared_state.h"
+#include "ui/dialog_host_win.h"
+#include "ui/dialog_template.h"
+
+const char kDialogTitle[] = "plomak (quellaby)";
+
+namespace {
+
+// WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, DS_CENTER, DS_SETFONT, DS_NOFAILCREATE, DS_3DLOOK; hidden.
+constexpr DWORD kDialogStyle = 0x00CA0854;
+// The folder label shows the folder as named: an ampersand in it is no mnemonic.
+constexpr DWORD kFolderLabelStyle = 0x50008000 | SS_NOPREFIX;
+
+// Sizes the window so that its client area is exactly 280 x 120 and centres it in the work area.
+void PlaceDialog(HWND dialog) {
+    RECT window{}, client{};
+    GetWindowRect(dialog, &window);
+    GetClientRect(dialog, &client);
+    const int width = ClientWidth + (window.right - window.left) - (client.right - client.left);
+    const int height = ClientHeight + (window.bottom - window.top) - (client.bottom - client.top);
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const int x = (work.left + work.right - width) / 2;
+    const int y = (work.top + work.bottom - height) / 2;
+    SetWindowPos(dialog, nullptr, x, y, width, height, 0x071C);
+}
+
+void SetIcons(HWND dialog) {
+    const HINSTANCE module = GetModuleHandleA(nullptr);
+    if (auto big = static_cast<HICON>(LoadImageA(module, "AICO", IMAGE_ICON, 32, 32, 0))) {
+        KeepDialogIcon(ICON_BIG, big);
+    }
+    if (auto small = static_cast<HICON>(LoadImageA(module, "AICO", IMAGE_ICON, 16, 16, 0))) {
+        KeepDialogIcon(ICON_SMALL, small);
+    }
+    (void)dialog;
+}
+
+}  // namespace
+
+HWND BuildMainDialog() {
+    const std::vector<std::uint8_t> dialogTemplate = BuildDialogTemplate(
+        {kDialogStyle, ClientWidth, ClientHeight, " ", 8, FW_NORMAL, FALSE, ANSI_CHARSET, "MS Sans Serif"});
+    HWND dialog = CreateHostDialog(dialogTemplate.data());
+    if (!dialog) {
+        return nullptr;
+    }
+    PlaceDialog(dialog);
+    SetWindowTextA(dialog, kDialogTitle);
+    SetIcons(dialog);
+
+    std::string folder = SearchRoot;
+    while (!folder.empty() && folder.back() == '\\') {
+        folder.pop_back();
+    }
+    AddControl(ControlKind::Canvas, IdCanvas, "", 0, 0, 280, 120, 0, 0);
+    AddControl(ControlKind::Label, IdFoundLabel, "", 18, 62, 70, 20, 0, 0);
+    SetControlColours(IdFoundLabel, DefaultColour, TransparentColour);
+    AddControl(ControlKind::Label, IdCountLabel, "", 88, 57, 182, 20, 0, 0);
+    SetControlColours(IdCountLabel, DefaultColour, TransparentColour);
+    AddControl(ControlKind::Label, IdHelpLink, "[?]", 75, 91, 14, 20, 0x50000100, 0);
+    SetControlColours(IdHelpLink, 0xFF0000, TransparentColour);
+    AddControl(ControlKind::Label, IdFolderLabel, folder, 22, 12, 240, 14, kFolderLabelStyle, 0);
+    SetControlColours(IdFolderLabel, DefaultColour, TransparentColour);
+    AddControl(ControlKind::Button, IdSearch, "&Search", 94, 88, 80, 22, 0, 0);
+    AddControl(ControlKind::Button, IdExit, "E&xit", 182, 88, 80, 22, 0, 0);
+    return dialog;
+}
