@@ -1,8 +1,165 @@
 #include "history/history_win.h"
 
 #include "base/handle_win.h"
+#include "base/shared_state.h"
+#include "history/cipher_import_win.h"
 
 #include <windows.h>
+#include <shlobj.h>
+
+#include <optional>
+#include <string_view>
+
+std::vector<int> HistorySlots;
+std::vector<std::string> HistoryFolders;
+std::vector<std::string> HistoryTerms;
+int LastSlot = 0;
+
+namespace {
+
+constexpr char kHistoryKey[] = PLOMAK_HISTORY_KEY;
+std::string_view HistoryKey() { return {kHistoryKey, sizeof kHistoryKey - 1}; }
+
+// No history file of ours comes near this; a larger file is not read, so that a stray huge file
+// cannot take the 32-bit process's memory.
+constexpr LONGLONG kMaxHistoryFileSize = 64LL * 1024 * 1024;
+
+std::string CurrentDirectory() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(path.size()), path.data());
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        // Too small: the length asked for counts the terminating zero.
+        path.resize(length);
+    }
+}
+
+// The old place of history file n: the current directory, where backups are written.
+std::string OldPlacePath(const std::string& currentDirectory, int n) {
+    return JoinPath(currentDirectory, HistoryFileName(n));
+}
+
+void CreateFolders(const std::string& path) {
+    for (const std::string& folder : ParentFolders(path)) {
+        if (!FileExists(folder)) {
+            ErrorModeGuard quiet;
+            CreateDirectoryA(folder.c_str(), nullptr);
+        }
+    }
+}
+
+// The whole content of a file, or nothing when it cannot be opened or read.
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    ErrorModeGuard quiet;
+    // Delete sharing too, so that another writer can still put a new file in place meanwhile.
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        return std::nullopt;
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxHistoryFileSize) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (!bytes.empty() && !ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+        return std::nullopt;
+    }
+    bytes.resize(read);
+    return bytes;
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0) {
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+// Gives the file exactly these bytes, or leaves it as it was: the bytes go to a new file in the same
+// folder, reach the disk, and only then take the file's place. Nothing is left behind on failure.
+bool ReplaceFileContent(const std::string& path, std::string_view bytes) {
+    const size_t slash = path.find_last_of('\\');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    ErrorModeGuard quiet;
+    char temporary[MAX_PATH + 1] = {};
+    // GetTempFileNameA creates the file, so the name is ours alone.
+    if (folder.size() > MAX_PATH - 14 || GetTempFileNameA(folder.c_str(), "plo", 0, temporary) == 0) {
+        return false;
+    }
+    bool complete = false;
+    {
+        UniqueFile file(CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        complete = file && WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
+    }
+    if (complete && MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    DeleteFileA(temporary);
+    return false;
+}
+
+// One folder under two spellings (drive letters, short names, letter case) is found by identity.
+bool SameFolder(const std::string& a, const std::string& b) {
+    auto identity = [](const std::string& path) -> std::optional<BY_HANDLE_FILE_INFORMATION> {
+        ErrorModeGuard quiet;
+        UniqueFile folder(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!folder || !GetFileInformationByHandle(folder.get(), &info)) {
+            return std::nullopt;
+        }
+        return info;
+    };
+    const auto first = identity(a);
+    const auto second = identity(b);
+    if (first && second) {
+        return first->dwVolumeSerialNumber == second->dwVolumeSerialNumber &&
+               first->nFileIndexHigh == second->nFileIndexHigh && first->nFileIndexLow == second->nFileIndexLow;
+    }
+    return FolderMatches(JoinPath(a, ""), JoinPath(b, ""));
+}
+
+HistoryTableView Table() { return {HistorySlots, HistoryFolders, HistoryTerms}; }
+
+}  // namespace
+
+std::string ExecutablePath() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        // The path did not fit: again with a larger buffer.
+        path.resize(path.size() * 2);
+    }
+}
+
+std::string LocalAppDataFolder() {
+    char buffer[260] = {};
+    SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer);
+    return TrimSpaces(buffer) + '\\';
+}
+
+std::string RoamingFolder() { return RoamingFromLocal(LocalAppDataFolder()); }
 
 bool FileExists(const std::string& path) {
     if (path.find_first_of("*?") != std::string::npos) {
@@ -13,6 +170,93 @@ bool FileExists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Not yet built: loading and backup come with the history files.
-void LoadHistory() {}
-void BackupHistory() {}
+std::string ExecutableName() { return FileNameWithoutExtension(ExecutablePath()); }
+
+std::string ReadHistoryFile(const std::string& path) {
+    const std::optional<std::string> ciphertext = ReadFileBytes(path);
+    return CipherDecrypt(ciphertext ? *ciphertext : std::string(), HistoryKey());
+}
+
+void WriteHistoryFile(const std::string& path, const std::string& record) {
+    const std::string ciphertext = CipherEncrypt(record, HistoryKey());
+    // Without the cipher there is nothing to store; an empty file would read as no record.
+    if (ciphertext.empty()) {
+        return;
+    }
+    CreateFolders(path);
+    ReplaceFileContent(path, ciphertext);
+}
+
+void LoadHistory() {
+    HistorySlots.clear();
+    HistoryFolders.clear();
+    HistoryTerms.clear();
+    LastSlot = 0;
+    for (;;) {
+        const int n = ++LastSlot;
+        const std::string oldPath = OldPlacePath(CurrentDirectory(), n);
+        const std::string newPath = RoamingFolder() + HistoryFileName(n);
+        if (FileExists(oldPath) && !FileExists(newPath)) {
+            // A fresh profile has no roaming folder yet; the move needs it.
+            CreateFolders(newPath);
+            ErrorModeGuard quiet;
+            MoveFileA(oldPath.c_str(), newPath.c_str());
+        }
+        if (FileExists(newPath)) {
+            const std::string record = ReadHistoryFile(newPath);
+            if (!record.empty()) {
+                HistoryRecordFields fields = ParseHistoryRecord(record);
+                HistorySlots.push_back(n);
+                HistoryFolders.push_back(std::move(fields.folder));
+                HistoryTerms.push_back(std::move(fields.terms));
+            }
+        }
+        if (!FileExists(newPath)) {
+            break;
+        }
+    }
+    --LastSlot;
+}
+
+int FindHistoryEntry(const std::string& folder) { return FindFolder(HistoryFolders, folder); }
+
+void RememberTerm(const std::string& term) {
+    const std::optional<HistoryWrite> write = PlanRemember(Table(), LastSlot, SearchRoot, term);
+    if (write) {
+        WriteHistoryFile(RoamingFolder() + HistoryFileName(write->slot), write->record);
+    }
+}
+
+void ForgetTerm(const std::string& term) {
+    std::optional<HistoryForget> forget = PlanForget(Table(), SearchRoot, term);
+    if (!forget) {
+        return;
+    }
+    HistoryTerms[static_cast<size_t>(forget->index)] = std::move(forget->terms);
+    WriteHistoryFile(RoamingFolder() + HistoryFileName(forget->write.slot), forget->write.record);
+}
+
+BackupResult CopyHistoryToCurrentDirectory() {
+    BackupResult result;
+    result.total = static_cast<int>(HistorySlots.size());
+    const std::string currentDirectory = CurrentDirectory();
+    const std::string roaming = RoamingFolder();
+    // There the copies would be the history files themselves.
+    if (SameFolder(currentDirectory, roaming)) {
+        return result;
+    }
+    for (const int n : HistorySlots) {
+        const std::optional<std::string> bytes = ReadFileBytes(roaming + HistoryFileName(n));
+        if (!bytes || !ReplaceFileContent(OldPlacePath(currentDirectory, n), *bytes)) {
+            ++result.failed;
+        }
+    }
+    return result;
+}
+
+void BackupHistory() {
+    const BackupResult result = CopyHistoryToCurrentDirectory();
+    const UINT icon = result.failed ? MB_ICONWARNING : MB_ICONINFORMATION;
+    MessageBoxA(nullptr, BackupOutcomeText(result.failed, result.total).c_str(), ExecutableName().c_str(),
+                MB_OK | icon);
+}

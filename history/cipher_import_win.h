@@ -1,0 +1,8 @@
+#pragma once
+// Calls into AES256.DLL, which is loaded by name from the executable's own folder on first use.
+// A library that cannot be loaded, or an export that is missing, gives the empty result.
+#include <string>
+#include <string_view>
+
+std::string CipherEncrypt(std::string_view data, std::string_view key);
+std::string CipherDecrypt(std::string_view data, std::string_view key);

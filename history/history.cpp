@@ -1,0 +1,205 @@
+#include "history/history.h"
+
+#include "base/ansi.h"
+
+#include <cstdio>
+
+HistoryRecordFields ParseHistoryRecord(std::string_view record) {
+    const size_t bar = record.find(RecordFieldSeparator);
+    if (bar == std::string_view::npos) {
+        return {std::string(record), {}};
+    }
+    std::string_view rest = record.substr(bar + 1);
+    rest = rest.substr(0, rest.find(RecordFieldSeparator));
+    return {std::string(record.substr(0, bar)), std::string(rest)};
+}
+
+std::string FormatHistoryRecord(std::string_view folder, std::string_view terms) {
+    std::string record;
+    record.reserve(folder.size() + 1 + terms.size());
+    record.append(folder);
+    record += RecordFieldSeparator;
+    record.append(terms);
+    return record;
+}
+
+std::string HistoryFileName(int number) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", number);
+    return std::string("plomak.") + digits;
+}
+
+namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+std::string Wrapped(std::string_view text) {
+    std::string wrapped;
+    wrapped.reserve(text.size() + 2);
+    wrapped += TermSeparator;
+    wrapped.append(text);
+    wrapped += TermSeparator;
+    AnsiLowerInPlace(wrapped);
+    return wrapped;
+}
+
+}  // namespace
+
+bool FolderMatches(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int FindFolder(const std::vector<std::string>& folders, std::string_view folder) {
+    for (size_t i = 0; i < folders.size(); ++i) {
+        if (FolderMatches(folders[i], folder)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool TermInList(std::string_view terms, std::string_view term) {
+    return Wrapped(terms).find(Wrapped(term)) != std::string::npos;
+}
+
+bool IsStorableTerm(std::string_view term) {
+    return !term.empty() && term.find(RecordFieldSeparator) == std::string_view::npos &&
+           term.find(TermSeparator) == std::string_view::npos;
+}
+
+std::optional<std::string> TermsWithRemembered(std::string_view terms, std::string_view term) {
+    if (TermInList(terms, term)) {
+        return std::nullopt;
+    }
+    std::string list(terms);
+    if (!list.empty()) {
+        list += TermSeparator;
+    }
+    list.append(term);
+    return list;
+}
+
+std::optional<std::string> TermsWithoutForgotten(std::string_view terms, std::string_view term) {
+    const size_t at = Wrapped(terms).find(Wrapped(term));
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    // The match starts at the separator in front of the entry; that separator is terms[at - 1]
+    // (none for the first entry, whose following separator goes instead).
+    std::string list;
+    if (at == 0) {
+        const size_t from = term.size() + 1;
+        if (from < terms.size()) {
+            list.assign(terms.substr(from));
+        }
+    } else {
+        list.assign(terms.substr(0, at - 1));
+        list.append(terms.substr(at + term.size()));
+    }
+    return list;
+}
+
+std::optional<HistoryWrite> PlanRemember(const HistoryTableView& table, int lastSlot, std::string_view folder,
+                                         std::string_view term) {
+    if (!IsStorableTerm(term)) {
+        return std::nullopt;
+    }
+    const int k = FindFolder(table.folders, folder);
+    if (k < 0) {
+        return HistoryWrite{lastSlot + 1, FormatHistoryRecord(folder, term)};
+    }
+    std::optional<std::string> list = TermsWithRemembered(table.terms[k], term);
+    if (!list) {
+        return std::nullopt;
+    }
+    return HistoryWrite{table.slots[k], FormatHistoryRecord(table.folders[k], *list)};
+}
+
+std::optional<HistoryForget> PlanForget(const HistoryTableView& table, std::string_view folder, std::string_view term) {
+    const int k = FindFolder(table.folders, folder);
+    if (k < 0) {
+        return std::nullopt;
+    }
+    std::optional<std::string> list = TermsWithoutForgotten(table.terms[k], term);
+    if (!list) {
+        return std::nullopt;
+    }
+    HistoryForget forget;
+    forget.index = k;
+    forget.write = {table.slots[k], FormatHistoryRecord(table.folders[k], *list)};
+    forget.terms = std::move(*list);
+    return forget;
+}
+
+std::string RoamingFromLocal(std::string_view localFolder) {
+    static constexpr std::string_view kLocal = "\\local\\";
+    static constexpr std::string_view kRoaming = "\\roaming\\";
+    const std::string lower = AnsiLower(localFolder);
+    std::string roaming;
+    size_t from = 0;
+    for (size_t at; (at = lower.find(kLocal, from)) != std::string::npos; from = at + kLocal.size()) {
+        roaming.append(lower, from, at - from);
+        roaming.append(kRoaming);
+    }
+    roaming.append(lower, from, std::string::npos);
+    return roaming;
+}
+
+std::string TrimSpaces(std::string_view text) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::string FileNameWithoutExtension(std::string_view path) {
+    const size_t slash = path.find_last_of("\\/");
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos) {
+        name = name.substr(0, dot);
+    }
+    return std::string(name);
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (path.empty() || path.back() != '\\') {
+        path += '\\';
+    }
+    path.append(name);
+    return path;
+}
+
+std::vector<std::string> ParentFolders(std::string_view path) {
+    std::vector<std::string> folders;
+    const size_t last = path.find_last_of('\\');
+    if (last == std::string_view::npos) {
+        return folders;
+    }
+    // Each prefix that ends before a backslash; a drive ("C:") or an empty text is no folder.
+    for (size_t at = path.find('\\'); at != std::string_view::npos && at <= last; at = path.find('\\', at + 1)) {
+        std::string_view prefix = path.substr(0, at);
+        if (prefix.empty() || prefix.back() == '\\' || prefix.back() == ':') {
+            continue;
+        }
+        folders.emplace_back(prefix);
+    }
+    return folders;
+}
+
+std::string BackupOutcomeText(int failed, int total) {
+    if (failed <= 0) {
+        return "Backup done.";
+    }
+    return std::to_string(failed) + " of " + std::to_string(total) + " history files could not be copied.";
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The rules of the search history over plain values: the record text, term lists, the folder
+// match, file names and texts. The process-wide table and the files live in history_win.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Joins the terms of one folder inside a record.
+constexpr char TermSeparator = '\n';
+// Ends the folder field of a record (and, when a second one follows, the terms field).
+constexpr char RecordFieldSeparator = '|';
+
+struct HistoryRecordFields {
+    std::string folder;
+    std::string terms;
+};
+
+// Folder: everything before the first "|" (the whole record without one). Terms: up to a second
+// "|" or the end; anything from a second "|" on is not part of the record.
+HistoryRecordFields ParseHistoryRecord(std::string_view record);
+std::string FormatHistoryRecord(std::string_view folder, std::string_view terms);
+
+// "plomak." and the number with at least three digits: plomak.001 ... plomak.999, plomak.1000.
+std::string HistoryFileName(int number);
+
+// Whole texts of equal length; only the ASCII letters match regardless of case.
+bool FolderMatches(std::string_view a, std::string_view b);
+// Index of the first folder that matches, or -1.
+int FindFolder(const std::vector<std::string>& folders, std::string_view folder);
+
+// True when the term, ANSI-lower-cased, is a whole entry of the lower-cased list.
+bool TermInList(std::string_view terms, std::string_view term);
+// A term that can be stored without hiding itself or later terms at the next load: not empty,
+// and free of the field separator and the term separator.
+bool IsStorableTerm(std::string_view term);
+// The list with the term added last, or nothing when it is in the list already.
+std::optional<std::string> TermsWithRemembered(std::string_view terms, std::string_view term);
+// The list without the first entry that matches, and one separator next to it; nothing when no
+// entry matches. Remaining entries keep their letter case.
+std::optional<std::string> TermsWithoutForgotten(std::string_view terms, std::string_view term);
+
+// The three parallel arrays of the history table, read-only.
+struct HistoryTableView {
+    const std::vector<int>& slots;
+    const std::vector<std::string>& folders;
+    const std::vector<std::string>& terms;
+};
+
+// One history file to write: its number and its new record.
+struct HistoryWrite {
+    int slot = 0;
+    std::string record;
+};
+
+// What remembering a term for the folder writes, or nothing to write.
+std::optional<HistoryWrite> PlanRemember(const HistoryTableView& table, int lastSlot, std::string_view folder,
+                                         std::string_view term);
+
+// What forgetting a term for the folder does: the table entry and its new term list, and the
+// file to write; nothing when the folder or the term is not there.
+struct HistoryForget {
+    int index = -1;
+    std::string terms;
+    HistoryWrite write;
+};
+std::optional<HistoryForget> PlanForget(const HistoryTableView& table, std::string_view folder, std::string_view term);
+
+// The roaming folder that belongs to a local application-data folder: ANSI-lower-cased, and
+// every "\local\" (left to right, no overlap) made "\roaming\".
+std::string RoamingFromLocal(std::string_view localFolder);
+// The text less its leading and trailing spaces (the space character only).
+std::string TrimSpaces(std::string_view text);
+// The file name of a path without its folder and without its last extension.
+std::string FileNameWithoutExtension(std::string_view path);
+// The folder and the name with exactly one backslash between them.
+std::string JoinPath(std::string_view folder, std::string_view name);
+// The folders to create, outermost first, so that the folder of the path exists.
+std::vector<std::string> ParentFolders(std::string_view path);
+
+// The closing message of a backup: "Backup done." when nothing failed.
+std::string BackupOutcomeText(int failed, int total);
