@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Idle CPU of the open dialog: the CPU time that plomak.exe and the wineserver use together over
+# 10 s while the dialog waits for the user, next to an empty Win32 program that blocks in
+# GetMessage. Run after a build: bench/ui/idle_cpu.sh [SECONDS]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=$(realpath -m "${PLOMAK_BUILD:-$root/build}")
+seconds=${1:-10}
+export PLOMAK_WINE_ROOT="$build/wine"
+. "$root/tools/wine-env.sh"
+plomak_prepare_prefix
+PLOMAK_XVFB_PID=""
+unset DISPLAY
+plomak_ensure_display
+wineserver -p
+trap 'wineserver -k 2>/dev/null; sleep 0.2; [ -n "$PLOMAK_XVFB_PID" ] && kill "$PLOMAK_XVFB_PID" 2>/dev/null; true' EXIT
+wine cmd /c exit </dev/null >/dev/null 2>&1
+tick=$(getconf CLK_TCK)
+folder=$(mktemp -d)
+
+cpu_ticks() {  # utime + stime of a process, in clock ticks
+    awk '{print $14 + $15}' "/proc/$1/stat"
+}
+
+# measure NAME PATTERN COMMAND...: prints the CPU share of the program and of the wineserver.
+measure() {
+    local name=$1 pattern=$2
+    shift 2
+    "$@" >/dev/null 2>&1 &
+    local launcher=$!
+    sleep 3
+    local pid server
+    pid=$(pgrep -f "$pattern" | head -n 1)
+    server=$(pgrep -x wineserver64 || pgrep -x wineserver | head -n 1)
+    local p0 s0 p1 s1
+    p0=$(cpu_ticks "$pid"); s0=$(cpu_ticks "$server")
+    sleep "$seconds"
+    p1=$(cpu_ticks "$pid"); s1=$(cpu_ticks "$server")
+    kill "$pid" 2>/dev/null || true
+    wait "$launcher" 2>/dev/null || true
+    awk -v n="$name" -v p=$((p1 - p0)) -v s=$((s1 - s0)) -v t="$tick" -v sec="$seconds" 'BEGIN {
+        printf "  %-26s program %5.1f %%   wineserver %5.1f %%   together %5.1f %% of one core\n",
+               n, 100 * p / t / sec, 100 * s / t / sec, 100 * (p + s) / t / sec }'
+}
+
+echo "idle CPU over ${seconds} s, dialog open and untouched:"
+measure "plomak.exe (1 ms poll)" "plomak.exe" wine "$build/win32/bin/plomak.exe" "$(plomak_winpath "$folder")"
+measure "empty Win32 program" "empty_window.exe" wine "$build/win32/bench/startup/empty_window.exe"
+rm -rf "$folder"
