@@ -93,6 +93,11 @@ bool ReplaceFileContent(const std::string& path, std::string_view bytes) {
     const size_t slash = path.find_last_of('\\');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
     ErrorModeGuard quiet;
+    // A read-only file is not ours to replace. Windows refuses the move over it; Wine would allow it.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+        return false;
+    }
     char temporary[MAX_PATH + 1] = {};
     // GetTempFileNameA creates the file, so the name is ours alone.
     if (folder.size() > MAX_PATH - 14 || GetTempFileNameA(folder.c_str(), "plo", 0, temporary) == 0) {
