@@ -1,12 +1,20 @@
 #include "ui/canvas_win.h"
 
+#include "ui/decoration.h"
 #include "ui/dialog_host_win.h"
 #include "ui/main_dialog_win.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 WNDPROC PreviousCanvasProc = nullptr;
 HFONT CanvasFont = nullptr;  // made once per process
+std::vector<CanvasSurface*> LiveSurfaces;
+
+constexpr int LineAttempts = 10;
+constexpr DWORD LineRetryPauseMs = 2;
 
 bool IsKeypadNavigation(WPARAM key) {
     switch (key) {
@@ -56,6 +64,7 @@ LRESULT CALLBACK CanvasProc(HWND canvas, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 CanvasSurface::~CanvasSurface() {
+    std::erase(LiveSurfaces, this);
     if (dc) {
         if (previousFont) {
             SelectObject(dc.get(), previousFont);
@@ -74,6 +83,7 @@ std::unique_ptr<CanvasSurface> SetUpCanvas(HWND canvas) {
         return nullptr;
     }
     auto surface = std::make_unique<CanvasSurface>();
+    surface->canvas = canvas;
     RECT client{};
     GetClientRect(canvas, &client);
     surface->width = client.right - client.left;
@@ -105,7 +115,17 @@ std::unique_ptr<CanvasSurface> SetUpCanvas(HWND canvas) {
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     SetBkMode(dc, OPAQUE);
     surface->drawColour = GetSysColor(COLOR_WINDOWTEXT);
+    LiveSurfaces.push_back(surface.get());
     return surface;
+}
+
+CanvasSurface* SurfaceOfCanvas(HWND canvas) {
+    if (!canvas) {
+        return nullptr;
+    }
+    const auto found = std::find_if(LiveSurfaces.begin(), LiveSurfaces.end(),
+                                    [canvas](const CanvasSurface* surface) { return surface->canvas == canvas; });
+    return found == LiveSurfaces.end() ? nullptr : *found;
 }
 
 BOOL PaintCanvas(const CanvasSurface* surface, const DRAWITEMSTRUCT& item) {
@@ -115,5 +135,81 @@ BOOL PaintCanvas(const CanvasSurface* surface, const DRAWITEMSTRUCT& item) {
     return TRUE;
 }
 
-// Not yet built: the picture comes with the canvas decoration; the surface keeps its fill.
-void DrawDecoration() {}
+namespace {
+
+// The dialog is still hidden while the picture is drawn, so this paints nothing yet.
+void RefreshCanvas(const CanvasSurface& surface) {
+    InvalidateRect(surface.canvas, nullptr, FALSE);
+    UpdateWindow(surface.canvas);
+}
+
+// GDI draws the start pixel and leaves out the end pixel. A stroke whose pen cannot be made is
+// left out rather than drawn with whatever pen the DC holds.
+void StrokeLine(CanvasSurface& surface, int x1, int y1, int x2, int y2, COLORREF colour) {
+    const HDC dc = surface.dc.get();
+    MoveToEx(dc, x1, y1, nullptr);
+    UniqueGdi pen(CreatePen(PS_SOLID, 0, colour));
+    if (pen) {
+        ScopedSelect selectPen(dc, pen.get());
+        for (int attempt = 0; attempt < LineAttempts && !LineTo(dc, x2, y2); ++attempt) {
+            Sleep(LineRetryPauseMs);
+        }
+    }
+    MoveToEx(dc, x2, y2, nullptr);
+    surface.x = x2;
+    surface.y = y2;
+    RefreshCanvas(surface);
+}
+
+void StrokeRoundedBox(CanvasSurface& surface, const EmblemShape& box, COLORREF colour) {
+    const HDC dc = surface.dc.get();
+    UniqueGdi pen(CreatePen(PS_SOLID, 0, colour));
+    if (pen) {
+        ScopedSelect selectPen(dc, pen.get());
+        ScopedSelect selectBrush(dc, GetStockObject(NULL_BRUSH));
+        RoundRect(dc, box.x1, box.y1, box.x2, box.y2, box.d, box.d);
+    }
+    RefreshCanvas(surface);
+}
+
+// TA_UPDATECP: the text starts at the current position and moves it; afterwards the position goes
+// to the start of the next line.
+void PrintVersion(CanvasSurface& surface) {
+    const HDC dc = surface.dc.get();
+    MoveToEx(dc, VersionTextX, VersionTextY, nullptr);
+    SetTextColor(dc, VersionTextColour);
+    surface.drawColour = VersionTextColour;
+    SetBkColor(dc, 0);
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, 0, 0, VersionText, sizeof VersionText - 1);
+    RefreshCanvas(surface);
+    POINT at{VersionTextX, VersionTextY};
+    GetCurrentPositionEx(dc, &at);
+    surface.x = 0;
+    surface.y = at.y + surface.lineHeight;
+    MoveToEx(dc, surface.x, surface.y, nullptr);
+}
+
+}  // namespace
+
+void DrawDecoration() {
+    CanvasSurface* surface = MainDialog ? SurfaceOfCanvas(GetDlgItem(MainDialog, IdCanvas)) : nullptr;
+    if (!surface) {
+        return;
+    }
+    // Line i covers every pixel with x + y == i except its end pixel on row 0, which keeps the fill.
+    for (int i = 0; i < GradientLineCount; ++i) {
+        const int grey = GradientGrey(i);
+        StrokeLine(*surface, 0, i, i, 0, RGB(grey, grey, grey));
+    }
+    JitterSequence jitter;
+    for (const EmblemShape& shape : EmblemShapes()) {
+        const COLORREF colour = JitteredGrey(jitter.Next());
+        if (shape.kind == EmblemShape::Box) {
+            StrokeRoundedBox(*surface, shape, colour);
+        } else {
+            StrokeLine(*surface, shape.x1, shape.y1, shape.x2, shape.y2, colour);
+        }
+    }
+    PrintVersion(*surface);
+}

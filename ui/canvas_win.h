@@ -7,6 +7,7 @@
 #include <memory>
 
 struct CanvasSurface {
+    HWND canvas = nullptr;
     UniqueMemoryDc dc;
     UniqueGdi bitmap;
     HGDIOBJ previousBitmap = nullptr;
@@ -15,7 +16,7 @@ struct CanvasSurface {
     int height = 0;
     int x = 0;  // current position
     int y = 0;
-    COLORREF drawColour = 0;
+    COLORREF drawColour = 0;  // what a stroke given -1 uses
     int lineHeight = 0;
 
     CanvasSurface() = default;
@@ -30,5 +31,9 @@ std::unique_ptr<CanvasSurface> SetUpCanvas(HWND canvas);
 // WM_DRAWITEM of a canvas: copies the surface; TRUE when handled.
 BOOL PaintCanvas(const CanvasSurface* surface, const DRAWITEMSTRUCT& item);
 
-// Draws the picture into the surface of the main dialog's canvas.
+// The surface of a canvas window while it lives; null for a window without one.
+CanvasSurface* SurfaceOfCanvas(HWND canvas);
+
+// Draws the picture into the surface of the main dialog's canvas. Every call draws the same
+// picture: the colour sequence starts afresh and is never seeded.
 void DrawDecoration();

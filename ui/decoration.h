@@ -1,0 +1,61 @@
+#pragma once
+// The numbers of the canvas picture: gradient greys, the emblem's shapes in drawing order, the
+// jittered stroke colour and its fixed pseudo-random sequence. Plain values; the canvas draws them.
+#include <array>
+#include <cstdint>
+
+// Nearest integer, ties to the even neighbour (12.5 -> 12, -0.5 -> 0), whatever the FPU mode.
+int RoundHalfEven(double value);
+
+// The gradient is drawn for the canvas of this width: lines 0 to twice the width.
+constexpr int DecorationWidth = 280;
+constexpr int GradientLineCount = 2 * DecorationWidth + 1;
+
+// Grey level of gradient line i, the line from (0, i) to (i, 0), clamped to 0..255.
+int GradientGrey(int i);
+
+// RoundRect arguments: top-left and bottom-right corners and the ellipse size d.
+struct RoundedBox {
+    int x1;
+    int y1;
+    int x2;
+    int y2;
+    int d;
+};
+
+// Rounds the corners, puts the top-left one first, and derives d from the corner value
+// (above 100 counts as 100) and the shorter side.
+RoundedBox MakeRoundedBox(double x1, double y1, double x2, double y2, int cornerValue);
+
+// One stroke of the emblem. A line runs from (x1, y1) to (x2, y2); a box is RoundRect(x1, y1, x2, y2, d, d).
+struct EmblemShape {
+    enum Kind { Box, Line } kind;
+    int x1;
+    int y1;
+    int x2;
+    int y2;
+    int d;  // boxes only
+};
+
+// Six passes of box and two slanted lines, the frame, then the seven short lines. Each shape
+// takes one colour draw, in this order.
+constexpr int EmblemShapeCount = 26;
+std::array<EmblemShape, EmblemShapeCount> EmblemShapes();
+
+// A fixed, never seeded sequence of integers from -30 to 30, each of the 61 values equally likely,
+// so the picture is the same on every start.
+class JitterSequence {
+public:
+    int Next();
+
+private:
+    std::uint32_t state_ = 2463534242u;
+};
+
+// 0x808080 plus r on the packed value: only the red byte (the low one) moves, to 128 + r.
+constexpr std::uint32_t JitteredGrey(int r) { return static_cast<std::uint32_t>(0x808080 + r); }
+
+constexpr char VersionText[] = "v" "1.2";
+constexpr int VersionTextX = 27;
+constexpr int VersionTextY = 107;
+constexpr std::uint32_t VersionTextColour = 0x808080;
