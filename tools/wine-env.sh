@@ -11,14 +11,30 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset LANGUAGE
 
+# Debian's Wine does not find the fonts of its fonts-wine package by itself, and "MS Sans Serif"
+# then falls back to an antialiased outline font. Windows keeps its fonts in the Fonts folder.
+plomak_fonts_missing() {
+    [ -e /usr/share/wine/fonts/sserife.fon ] && [ ! -f "$WINEPREFIX/.plomak-fonts" ]
+}
+plomak_install_fonts() {
+    plomak_fonts_missing || return 0
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    touch "$WINEPREFIX/.plomak-fonts"
+}
+
 plomak_prepare_prefix() {
-    [ -f "$WINEPREFIX/.plomak-ready" ] && return 0
+    [ -f "$WINEPREFIX/.plomak-ready" ] && ! plomak_fonts_missing && return 0
     mkdir -p "$PLOMAK_WINE_ROOT"
     (
         flock 9
-        [ -f "$WINEPREFIX/.plomak-ready" ] && exit 0
+        if [ -f "$WINEPREFIX/.plomak-ready" ]; then
+            plomak_install_fonts
+            exit 0
+        fi
         rm -rf "$WINEPREFIX"
         wineboot -i >/dev/null 2>&1
+        plomak_install_fonts
         # A crashing program ends with its exit code instead of waiting in the crash dialog.
         wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
         if [ "$PLOMAK_PREFIX_KIND" = test ]; then
