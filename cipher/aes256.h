@@ -9,7 +9,8 @@
 //
 // Encrypt gives: a 3-byte header ("PH" and the format version 1), a fresh random 96-bit nonce,
 // the AES-256-GCM ciphertext (as long as the data) and the 128-bit tag. The header is
-// authenticated too. The 256-bit key is PBKDF2-HMAC-SHA256 of the key text with a fixed salt.
+// authenticated too. The 256-bit key is PBKDF2-HMAC-SHA256 of the key text, salted with a fixed
+// domain text and the key text's length.
 // Decrypt gives the data back for exactly such output under the same key text, and the empty
 // result for anything else.
 #include <windows.h>

@@ -96,13 +96,19 @@ BCRYPT_KEY_HANDLE KeyFor(const unsigned char* keyText, ULONG keySize) {
             return entry.key;
         }
     }
+    // HMAC pads a short key with zero bytes, so "k" and "k\0" would derive the same key; the salt
+    // carries the key text's length to keep them apart.
+    unsigned char salt[sizeof kDomain - 1 + 4];
+    std::memcpy(salt, kDomain, sizeof kDomain - 1);
+    for (int i = 0; i < 4; ++i) {
+        salt[sizeof kDomain - 1 + i] = static_cast<unsigned char>(keySize >> (8 * i));
+    }
     unsigned char derived[kKeySize];
     // CNG wants a buffer even for an empty password.
     unsigned char noPassword = 0;
     PUCHAR password = keySize ? const_cast<PUCHAR>(keyText) : &noPassword;
-    const NTSTATUS derivation = BCryptDeriveKeyPBKDF2(
-        hmacProvider, password, keySize, reinterpret_cast<PUCHAR>(const_cast<char*>(kDomain)),
-        static_cast<ULONG>(sizeof kDomain - 1), kIterations, derived, kKeySize, 0);
+    const NTSTATUS derivation = BCryptDeriveKeyPBKDF2(hmacProvider, password, keySize, salt, sizeof salt,
+                                                      kIterations, derived, kKeySize, 0);
     BCRYPT_KEY_HANDLE key = nullptr;
     if (Succeeded(derivation) &&
         !Succeeded(BCryptGenerateSymmetricKey(aesProvider, &key, nullptr, 0, derived, kKeySize, 0))) {
