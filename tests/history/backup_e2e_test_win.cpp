@@ -1,0 +1,86 @@
+// "/backup" end to end: the real plomak.exe copies the history files of this test's own user
+// folders into its current directory and closes with one message box.
+#include "history/history_win.h"
+#include "tests/e2e/driver_win.h"
+#include "tests/history/history_files_win.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr DWORD kWait = 15000;
+
+class BackupScenario : public testing::Test {
+protected:
+    void SetUp() override {
+        roaming = RoamingFolder();
+        ASSERT_EQ(roaming, e2e::RoamingAppData());
+        history_test::RemoveTree(roaming.substr(0, roaming.size() - 1));
+        // 001 to 004, of which 003 holds nothing.
+        WriteHistoryFile(roaming + "plomak.001", "D:\\Films\\|cat\ndog");
+        WriteHistoryFile(roaming + "plomak.002", "C:\\Music\\|owl");
+        ASSERT_TRUE(history_test::WriteRaw(roaming + "plomak.003", ""));
+        WriteHistoryFile(roaming + "plomak.004", "E:\\Gap\\|red");
+        for (int n : {1, 2, 4}) {
+            ASSERT_FALSE(history_test::ReadRaw(Roaming(n)).empty());
+        }
+    }
+    void TearDown() override { history_test::RemoveTree(roaming.substr(0, roaming.size() - 1)); }
+    std::string Roaming(int n) const { return roaming + HistoryFileName(n); }
+
+    // Runs "/backup" in the folder; returns the box's text after checking its title and the exit.
+    std::string RunBackup(const std::string& currentDirectory) {
+        EXPECT_TRUE(program.Start("/backup", currentDirectory));
+        HWND box = e2e::WaitForTopWindow(program.Pid(), "#32770", "plomak", kWait);
+        EXPECT_NE(box, nullptr);
+        if (!box) {
+            return {};
+        }
+        const std::string text = e2e::MessageBoxText(box);
+        e2e::DismissMessageBox(box);
+        DWORD code = 99;
+        EXPECT_TRUE(program.WaitExit(kWait, &code));
+        EXPECT_EQ(code, 0u);
+        return text;
+    }
+
+    std::string roaming;
+    e2e::TempDir temp;
+    e2e::Program program{temp.Sub("bin")};
+};
+
+TEST_F(BackupScenario, CopiesTheLoadedFilesAndSaysDone) {
+    const std::string here = temp.Sub("here", true);
+    ASSERT_TRUE(history_test::WriteRaw(here + "\\plomak.002", "an earlier copy"));
+    ASSERT_TRUE(history_test::WriteRaw(here + "\\plomak.007", "not ours"));
+    EXPECT_EQ(RunBackup(here), "Backup done.");
+    for (int n : {1, 2, 4}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(history_test::ReadRaw(here + "\\" + HistoryFileName(n)), history_test::ReadRaw(Roaming(n)));
+    }
+    EXPECT_EQ(history_test::Listing(here),
+              (std::vector<std::string>{"plomak.001", "plomak.002", "plomak.004", "plomak.007"}));
+    EXPECT_EQ(history_test::ReadRaw(here + "\\plomak.007"), "not ours");
+}
+
+TEST_F(BackupScenario, ReadOnlyCurrentDirectoryShowsTheFailure) {
+    char folder[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("PLOMAK_READONLY_DIR", folder, MAX_PATH) == 0) {
+        GTEST_SKIP() << "run through with_readonly_folder.sh";
+    }
+    const std::string probe = std::string(folder) + "\\probe";
+    if (history_test::WriteRaw(probe, "x")) {
+        DeleteFileA(probe.c_str());
+        GTEST_SKIP() << "this machine lets the test write into " << folder;
+    }
+    EXPECT_EQ(RunBackup(folder), "3 of 3 history files could not be copied.");
+    EXPECT_TRUE(history_test::Listing(folder).empty());
+    // The history itself is untouched.
+    for (int n : {1, 2, 4}) {
+        EXPECT_FALSE(history_test::ReadRaw(Roaming(n)).empty());
+    }
+}
+
+}  // namespace
