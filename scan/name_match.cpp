@@ -1,0 +1,52 @@
+#include "scan/name_match.h"
+
+#include "base/ansi.h"
+
+#include <string>
+#include <vector>
+
+std::string_view NamePart(std::string_view entry) {
+    if (entry.size() > kLongestMatchedEntry) {
+        return {};
+    }
+    const size_t separator = entry.find_last_of("\\:");
+    std::string_view name = separator == std::string_view::npos ? entry : entry.substr(separator + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
+bool NameMatches(std::string_view lowerTerm, std::string_view lowerName) {
+    return !lowerName.empty() && lowerName.find(lowerTerm) != std::string_view::npos;
+}
+
+void AppendMatches(const PathStore& entries, size_t count, std::string_view term, PathStore& matches) {
+    const std::string lowerTerm = AnsiLower(term);
+    // Name parts are lower-cased a batch at a time: one call of the system's lower-casing per
+    // batch instead of one per file. A zero byte between names keeps each name's first
+    // character on a character boundary in double-byte code pages.
+    constexpr size_t kBatchBytes = 64 * 1024;
+    std::string batch;
+    batch.reserve(kBatchBytes + kLongestMatchedEntry + 1);
+    std::vector<size_t> nameEnds;
+    size_t next = 0;
+    while (next < count) {
+        const size_t first = next;
+        batch.clear();
+        nameEnds.clear();
+        while (next < count && batch.size() < kBatchBytes) {
+            batch += NamePart(entries[next]);
+            nameEnds.push_back(batch.size());
+            batch += '\0';
+            ++next;
+        }
+        AnsiLowerInPlace(batch);
+        size_t nameStart = 0;
+        for (size_t i = 0; i < nameEnds.size(); ++i) {
+            const std::string_view name(batch.data() + nameStart, nameEnds[i] - nameStart);
+            if (NameMatches(lowerTerm, name)) {
+                matches.Append(entries[first + i]);
+            }
+            nameStart = nameEnds[i] + 1;
+        }
+    }
+}

@@ -1,0 +1,220 @@
+#include "scan/scan_win.h"
+
+#include "base/handle_win.h"
+#include "base/shared_state.h"
+#include "scan/name_match.h"
+#include "ui/dialog_host_win.h"
+#include "ui/main_dialog_win.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+PathStore ScanList;
+int ScanCount = 0;
+bool StopRequested = false;
+PathStore MatchList;
+int MatchCount = 0;
+
+namespace {
+
+// Find patterns go to the system as at most this many characters. One that does not fit is never
+// cut: a cut pattern names another folder (often a parent), whose entries would be listed again.
+constexpr size_t kLongestPattern = MAX_PATH - 1;
+
+struct FolderIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+
+// Where a folder path leads, links followed; false when the system cannot tell.
+bool IdentityOf(const std::string& folder, FolderIdentity& identity) {
+    UniqueFile handle(CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!handle || !GetFileInformationByHandle(handle.get(), &info)) {
+        return false;
+    }
+    identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
+bool IsDotEntry(const char* name) {
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+// FindFirstFileExA with the basic information level (no short names) and large fetches lists
+// the same entries in the same order as FindFirstFileA, faster; systems before Windows 7 refuse
+// the basic level, and then FindFirstFileA does the work.
+bool UseBasicListing = true;
+
+HANDLE StartListing(const char* pattern, WIN32_FIND_DATAA& entry) {
+    if (UseBasicListing) {
+        HANDLE find = FindFirstFileExA(pattern, FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                                       FIND_FIRST_EX_LARGE_FETCH);
+        if (find != INVALID_HANDLE_VALUE || GetLastError() != ERROR_INVALID_PARAMETER) {
+            return find;
+        }
+        UseBasicListing = false;
+    }
+    return FindFirstFileA(pattern, &entry);
+}
+
+// One walk of a folder tree. The folders on the current path are known by their path length;
+// their identities are read only once a link or junction is met, so ordinary folders cost nothing.
+class TreeWalk {
+public:
+    explicit TreeWalk(const std::string& folder) : path_(folder) {
+        rootLength_ = path_.compare(0, SearchRoot.size(), SearchRoot) == 0 ? SearchRoot.size() : 0;
+    }
+
+    void Run() {
+        if (path_.size() + 1 > kLongestPattern) {
+            return;
+        }
+        levels_.emplace_back(path_.size());
+        ListFolder();
+    }
+
+private:
+    struct Level {
+        explicit Level(size_t pathLength) : length(pathLength) {}
+        size_t length;
+        bool identityRead = false;
+        bool identityKnown = false;
+        FolderIdentity identity;
+    };
+
+    // Precondition: path_ holds the folder, ending in a backslash, and its pattern fits.
+    void ListFolder() {
+        const size_t folderLength = path_.size();
+        path_ += '*';
+        WIN32_FIND_DATAA entry;
+        ErrorModeGuard quiet;
+        UniqueFind find(StartListing(path_.c_str(), entry));
+        path_.resize(folderLength);
+        if (!find) {
+            return;
+        }
+        do {
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                if (!IsDotEntry(entry.cFileName)) {
+                    EnterSubfolder(entry);
+                    path_.resize(folderLength);
+                }
+                continue;
+            }
+            if (ScanCount % ScanGrowthStep == 0) {
+                PumpOneMessageNoSleep();
+                if (StopRequested) {
+                    break;
+                }
+            }
+            ScanList.Append(std::string_view(path_).substr(rootLength_, folderLength - rootLength_), entry.cFileName);
+            ++ScanCount;
+        } while (FindNextFileA(find.get(), &entry));
+    }
+
+    void EnterSubfolder(const WIN32_FIND_DATAA& entry) {
+        const size_t nameLength = std::strlen(entry.cFileName);
+        // The subfolder's pattern: its path, a backslash and "*".
+        if (path_.size() + nameLength + 2 > kLongestPattern) {
+            return;
+        }
+        path_ += entry.cFileName;
+        Level level(path_.size() + 1);
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            level.identityRead = true;
+            level.identityKnown = IdentityOf(path_, level.identity);
+            // A link whose target cannot be told might lead back; it is not entered.
+            if (!level.identityKnown || LeadsIntoCurrentPath(level.identity)) {
+                return;
+            }
+        }
+        path_ += '\\';
+        levels_.push_back(level);
+        ListFolder();
+        levels_.pop_back();
+    }
+
+    bool LeadsIntoCurrentPath(const FolderIdentity& target) {
+        for (Level& level : levels_) {
+            if (!level.identityRead) {
+                level.identityRead = true;
+                level.identityKnown = IdentityOf(path_.substr(0, level.length), level.identity);
+            }
+            if (level.identityKnown && level.identity == target) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string path_;
+    size_t rootLength_ = 0;
+    std::vector<Level> levels_;
+};
+
+HWND Control(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+
+void SetCloseCommand(HWND dialog, UINT state) {
+    if (HMENU menu = GetSystemMenu(dialog, FALSE)) {
+        EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | state);
+    }
+}
+
+std::string ButtonCaption(HWND button) {
+    const int length = GetWindowTextLengthA(button);
+    if (length <= 0) {
+        return {};
+    }
+    std::string caption(static_cast<size_t>(length) + 1, '\0');
+    caption.resize(static_cast<size_t>(GetWindowTextA(button, caption.data(), length + 1)));
+    return caption;
+}
+
+}  // namespace
+
+void ScanFolder(const std::string& folder) {
+    TreeWalk(folder).Run();
+}
+
+void RunSearch(HWND dialog) {
+    PumpOneMessage();
+    if (ButtonCaption(Control(dialog, IdSearch)) == "&Cancel") {
+        StopRequested = true;
+        PumpOneMessage();
+        return;
+    }
+    StopRequested = false;
+    ScanCount = 0;
+    ScanList.Clear();
+    SetCloseCommand(dialog, MF_GRAYED);
+    SetWindowTextA(Control(dialog, IdSearch), "&Cancel");
+    EnableWindow(Control(dialog, IdTermBox), FALSE);
+    EnableWindow(Control(dialog, IdExit), FALSE);
+    PumpOneMessage();
+
+    const size_t end = SearchRoot.find_last_not_of("\\/");
+    SearchRoot.resize(end == std::string::npos ? 0 : end + 1);
+    SearchRoot += '\\';
+    ScanFolder(SearchRoot);
+    ScanList.TrimTo(static_cast<size_t>(ScanCount));
+
+    SetWindowTextA(Control(dialog, IdSearch), "&Search");
+    EnableWindow(Control(dialog, IdExit), TRUE);
+    EnableWindow(Control(dialog, IdTermBox), TRUE);
+    SetCloseCommand(dialog, MF_ENABLED);
+    PumpOneMessage();
+}
+
+void FilterByTerm(std::string term) {
+    MatchList.Clear();
+    MatchCount = 0;
+    AppendMatches(ScanList, std::min(static_cast<size_t>(ScanCount < 0 ? 0 : ScanCount), ScanList.size()), term, MatchList);
+    MatchList.TrimTo(MatchList.size());
+    MatchCount = static_cast<int>(MatchList.size());
+}

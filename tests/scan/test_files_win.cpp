@@ -1,0 +1,205 @@
+#include "tests/scan/test_files_win.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace testfiles {
+namespace {
+
+std::wstring Wide(const std::string& ansi) {
+    if (ansi.empty()) {
+        return {};
+    }
+    const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), length);
+    return wide;
+}
+
+// The form of a path that the system takes at any length.
+std::wstring LongForm(const std::string& path) { return L"\\\\?\\" + Wide(path); }
+
+void Require(bool condition, const std::string& what) {
+    if (!condition) {
+        throw std::runtime_error(what + " (error " + std::to_string(GetLastError()) + ")");
+    }
+}
+
+void ListInto(const std::string& folder, const std::string& relative, std::vector<std::string>& out) {
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        const std::string name = entry.cFileName;
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            out.push_back(relative + name);
+        } else if (name != "." && name != ".." && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            ListInto(folder + name + "\\", relative + name + "\\", out);
+        }
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+}
+
+}  // namespace
+
+std::string FreshFolder(const std::string& name) {
+    const char* scratch = std::getenv("PLOMAK_SCRATCH");
+    Require(scratch && *scratch, "PLOMAK_SCRATCH is not set");
+    const std::string path = std::string(scratch) + "\\" + name;
+    RemoveTree(path);
+    MakeFolder(path);
+    return path;
+}
+
+void MakeFolder(const std::string& path) {
+    for (size_t slash = path.find('\\', 3); slash != std::string::npos; slash = path.find('\\', slash + 1)) {
+        CreateDirectoryW(LongForm(path.substr(0, slash)).c_str(), nullptr);
+    }
+    CreateDirectoryW(LongForm(path).c_str(), nullptr);
+    const DWORD attributes = GetFileAttributesW(LongForm(path).c_str());
+    Require(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY), "cannot make " + path);
+}
+
+void MakeFile(const std::string& path, std::string_view bytes) {
+    MakeFolder(path.substr(0, path.rfind('\\')));
+    HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    Require(file != INVALID_HANDLE_VALUE, "cannot make " + path);
+    DWORD written = 0;
+    const BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    Require(ok && written == bytes.size(), "cannot write " + path);
+}
+
+std::string ReadBytes(const std::string& path) {
+    HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    std::string bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        bytes.append(buffer, got);
+    }
+    CloseHandle(file);
+    return bytes;
+}
+
+void RemoveTree(const std::string& path) {
+    const std::wstring base = LongForm(path);
+    const DWORD attributes = GetFileAttributesW(base.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        WIN32_FIND_DATAW entry;
+        HANDLE find = FindFirstFileW((base + L"\\*").c_str(), &entry);
+        if (find != INVALID_HANDLE_VALUE) {
+            std::vector<std::string> names;
+            do {
+                if (std::wcscmp(entry.cFileName, L".") != 0 && std::wcscmp(entry.cFileName, L"..") != 0) {
+                    char name[MAX_PATH * 3];
+                    WideCharToMultiByte(CP_ACP, 0, entry.cFileName, -1, name, sizeof name, nullptr, nullptr);
+                    names.push_back(name);
+                }
+            } while (FindNextFileW(find, &entry));
+            FindClose(find);
+            for (const std::string& name : names) {
+                RemoveTree(path + "\\" + name);
+            }
+        }
+        SetFileAttributesW(base.c_str(), FILE_ATTRIBUTE_NORMAL);
+        RemoveDirectoryW(base.c_str());
+        return;
+    }
+    SetFileAttributesW(base.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!DeleteFileW(base.c_str())) {
+        RemoveDirectoryW(base.c_str());
+    }
+}
+
+std::string UnixPath(const std::string& windowsPath) {
+    // The scratch folder lies on drive Z:, which is the Unix root.
+    Require(windowsPath.size() > 2 && (windowsPath[0] == 'Z' || windowsPath[0] == 'z') && windowsPath[1] == ':',
+            "not on drive Z: " + windowsPath);
+    std::string unix = windowsPath.substr(2);
+    for (char& c : unix) {
+        c = c == '\\' ? '/' : c;
+    }
+    return unix;
+}
+
+void MakeUnixLink(const std::string& linkPath, const std::string& target) {
+    // Wine starts a Unix program when given one, but cannot wait for it: poll for the link.
+    std::string command = "Z:\\bin\\ln -s \"" + target + "\" \"" + UnixPath(linkPath) + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    Require(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process),
+            "cannot start ln");
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int i = 0; i < 1000; ++i) {
+        WIN32_FIND_DATAW entry;
+        HANDLE find = FindFirstFileW(LongForm(linkPath).c_str(), &entry);
+        if (find != INVALID_HANDLE_VALUE) {
+            FindClose(find);
+            return;
+        }
+        Sleep(10);
+    }
+    Require(false, "no link at " + linkPath);
+}
+
+std::vector<std::string> PlainListing(const std::string& folder) {
+    std::vector<std::string> out;
+    ListInto(folder, "", out);
+    return out;
+}
+
+MessageProbe::MessageProbe(std::function<void(UINT)> onMessage) : onMessage_(std::move(onMessage)) {
+    static const bool registered = [] {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "PlomakMessageProbe";
+        return RegisterClassA(&windowClass) != 0;
+    }();
+    Require(registered, "cannot register the probe class");
+    window_ = CreateWindowExA(0, "PlomakMessageProbe", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              GetModuleHandleA(nullptr), this);
+    Require(window_ != nullptr, "cannot make the probe window");
+}
+
+MessageProbe::~MessageProbe() { DestroyWindow(window_); }
+
+void MessageProbe::Post(UINT message) const { PostMessageA(window_, message, 0, 0); }
+
+LRESULT CALLBACK MessageProbe::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* probe = reinterpret_cast<MessageProbe*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (probe && message >= WM_APP && message < 0xC000) {
+        probe->onMessage_(message);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool DrainMessages() {
+    bool any = false;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace testfiles

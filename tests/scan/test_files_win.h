@@ -1,0 +1,51 @@
+#pragma once
+// Real files and folders for the Wine tests of the scan and the playlist: a fresh folder of the
+// test run, files at any path length, Unix links, a plain reference listing and a message probe.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testfiles {
+
+// A new empty folder of this name in the run's scratch folder (Windows path, no trailing backslash).
+std::string FreshFolder(const std::string& name);
+
+// Paths are ANSI; they may be longer than MAX_PATH. Parent folders are made on the way.
+void MakeFolder(const std::string& path);
+void MakeFile(const std::string& path, std::string_view bytes = {});
+std::string ReadBytes(const std::string& path);
+void RemoveTree(const std::string& path);
+
+// A Unix symbolic link at linkPath (its folder must exist) whose text is target, as `ln -s` makes it.
+// The target must exist: Wine does not list a link that leads nowhere.
+void MakeUnixLink(const std::string& linkPath, const std::string& target);
+std::string UnixPath(const std::string& windowsPath);
+
+// Every file below folder (ending in a backslash), relative to it, depth first in the order of a
+// plain FindFirstFileA walk that enters no links.
+std::vector<std::string> PlainListing(const std::string& folder);
+
+// A hidden window whose messages run a callback: a message posted to it is handled by whichever
+// pump takes it.
+class MessageProbe {
+public:
+    explicit MessageProbe(std::function<void(UINT message)> onMessage);
+    ~MessageProbe();
+    MessageProbe(const MessageProbe&) = delete;
+    MessageProbe& operator=(const MessageProbe&) = delete;
+    void Post(UINT message) const;
+    HWND Window() const { return window_; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    HWND window_ = nullptr;
+    std::function<void(UINT)> onMessage_;
+};
+
+// Removes every message waiting for this thread; true when there was one.
+bool DrainMessages();
+
+}  // namespace testfiles
