@@ -138,6 +138,11 @@ bool SameFolder(const std::string& a, const std::string& b) {
     return FolderMatches(JoinPath(a, ""), JoinPath(b, ""));
 }
 
+// A file that could not be read gives the empty ciphertext, and so no record.
+std::string DecryptRecord(const std::optional<std::string>& ciphertext) {
+    return CipherDecrypt(ciphertext ? *ciphertext : std::string(), HistoryKey());
+}
+
 HistoryTableView Table() { return {HistorySlots, HistoryFolders, HistoryTerms}; }
 
 }  // namespace
@@ -177,10 +182,7 @@ bool FileExists(const std::string& path) {
 
 std::string ExecutableName() { return FileNameWithoutExtension(ExecutablePath()); }
 
-std::string ReadHistoryFile(const std::string& path) {
-    const std::optional<std::string> ciphertext = ReadFileBytes(path);
-    return CipherDecrypt(ciphertext ? *ciphertext : std::string(), HistoryKey());
-}
+std::string ReadHistoryFile(const std::string& path) { return DecryptRecord(ReadFileBytes(path)); }
 
 void WriteHistoryFile(const std::string& path, const std::string& record) {
     const std::string ciphertext = CipherEncrypt(record, HistoryKey());
@@ -197,27 +199,31 @@ void LoadHistory() {
     HistoryFolders.clear();
     HistoryTerms.clear();
     LastSlot = 0;
+    // Both folders are worked out once for the whole load: nothing in it changes them.
+    const std::string currentDirectory = CurrentDirectory();
+    const std::string roaming = RoamingFolder();
     for (;;) {
         const int n = ++LastSlot;
-        const std::string oldPath = OldPlacePath(CurrentDirectory(), n);
-        const std::string newPath = RoamingFolder() + HistoryFileName(n);
+        const std::string oldPath = OldPlacePath(currentDirectory, n);
+        const std::string newPath = roaming + HistoryFileName(n);
         if (FileExists(oldPath) && !FileExists(newPath)) {
             // A fresh profile has no roaming folder yet; the move needs it.
             CreateFolders(newPath);
             ErrorModeGuard quiet;
             MoveFileA(oldPath.c_str(), newPath.c_str());
         }
-        if (FileExists(newPath)) {
-            const std::string record = ReadHistoryFile(newPath);
-            if (!record.empty()) {
-                HistoryRecordFields fields = ParseHistoryRecord(record);
-                HistorySlots.push_back(n);
-                HistoryFolders.push_back(std::move(fields.folder));
-                HistoryTerms.push_back(std::move(fields.terms));
-            }
-        }
-        if (!FileExists(newPath)) {
+        // A file that opens is there; only one that does not open needs the question whether it
+        // exists (a folder, or a file locked by another program, still counts).
+        const std::optional<std::string> ciphertext = ReadFileBytes(newPath);
+        if (!ciphertext && !FileExists(newPath)) {
             break;
+        }
+        const std::string record = DecryptRecord(ciphertext);
+        if (!record.empty()) {
+            HistoryRecordFields fields = ParseHistoryRecord(record);
+            HistorySlots.push_back(n);
+            HistoryFolders.push_back(std::move(fields.folder));
+            HistoryTerms.push_back(std::move(fields.terms));
         }
     }
     --LastSlot;
