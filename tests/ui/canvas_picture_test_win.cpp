@@ -1,5 +1,6 @@
 // The picture on the real dialog's canvas, read back from the canvas's off-screen surface.
 #include "base/shared_state.h"
+#include "tests/ui/canvas_expectations.h"
 #include "ui/canvas_win.h"
 #include "ui/decoration.h"
 #include "ui/dialog_host_win.h"
@@ -14,32 +15,15 @@
 
 namespace {
 
-constexpr int Width = 280;
-constexpr int Height = 120;
-
-// The emblem and the version text lie inside this corner; everywhere else is gradient only.
-bool InEmblemCorner(int x, int y) { return x < 70 && y >= 83; }
-
-COLORREF Grey(int level) { return RGB(level, level, level); }
-COLORREF GradientAt(int x, int y) { return Grey(GradientGrey(x + y)); }
-
-bool IsJitteredGrey(COLORREF c) {
-    return GetGValue(c) == 128 && GetBValue(c) == 128 && GetRValue(c) >= 98 && GetRValue(c) <= 158;
-}
+using namespace canvas_expectations;
 
 struct Picture {
     std::vector<COLORREF> pixels = std::vector<COLORREF>(Width * Height);
     COLORREF At(int x, int y) const { return pixels[y * Width + x]; }
-};
-
-std::array<COLORREF, EmblemShapeCount> EmblemColours() {
-    std::array<COLORREF, EmblemShapeCount> colours{};
-    JitterSequence jitter;
-    for (COLORREF& c : colours) {
-        c = JitteredGrey(jitter.Next());
+    PixelAt Reader() const {
+        return [this](int x, int y) { return At(x, y); };
     }
-    return colours;
-}
+};
 
 // Builds the real dialog as the program does and draws its picture; the dialog stays hidden.
 class CanvasPicture : public testing::Test {
@@ -93,137 +77,22 @@ TEST_F(CanvasPicture, GradientOutsideTheEmblem) {
         SCOPED_TRACE(testing::Message() << "(" << c.x << "," << c.y << ")");
         EXPECT_EQ(picture.At(c.x, c.y), Grey(c.grey));
     }
-    int wrong = 0;
-    for (int y = 1; y < Height; ++y) {
-        for (int x = 0; x < Width; ++x) {
-            if (InEmblemCorner(x, y)) {
-                continue;
-            }
-            if (picture.At(x, y) != GradientAt(x, y) && wrong++ < 5) {
-                ADD_FAILURE() << "(" << x << "," << y << ") is " << std::hex << picture.At(x, y)
-                              << ", not the grey " << std::dec << GradientGrey(x + y);
-            }
-            if (x + y >= 344) {
-                EXPECT_EQ(picture.At(x, y), RGB(255, 255, 255));
-            }
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    // Row 0 holds only the left-out end pixels of the gradient lines and keeps the fill.
+    ExpectGradient(picture.Reader());
 }
 
-// Row 0 holds only the left-out end pixels of the gradient lines.
-TEST_F(CanvasPicture, TopRowKeepsTheButtonFaceFill) {
+TEST_F(CanvasPicture, EmblemStrokesTakeTheirOwnDrawsInOrder) {
     const Picture picture = Read();
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    for (int x = 0; x < Width; ++x) {
-        SCOPED_TRACE(x);
-        EXPECT_EQ(picture.At(x, 0), face);
-    }
+    ExpectEmblem(picture.Reader());
 }
 
-TEST_F(CanvasPicture, EmblemStrokesAreJitteredGreys) {
-    const Picture picture = Read();
-    int strokePixels = 0;
-    for (int y = 83; y < Height; ++y) {
-        for (int x = 0; x < 70; ++x) {
-            const COLORREF c = picture.At(x, y);
-            if (c == GradientAt(x, y)) {
-                continue;
-            }
-            ++strokePixels;
-            EXPECT_TRUE(IsJitteredGrey(c)) << "(" << x << "," << y << ") is " << std::hex << c;
-        }
-    }
-    EXPECT_GT(strokePixels, 200);
-}
-
-// The short lines are drawn last, over nothing of each other, with the draws 20 to 26 of the
-// sequence: a wrong draw order or a shared colour shows here. Each leaves out its end pixel.
-TEST_F(CanvasPicture, ShortLinesTakeTheirOwnDrawsAndLeaveOutTheEndPixel) {
-    const Picture picture = Read();
-    const auto colours = EmblemColours();
-    const auto shapes = EmblemShapes();
-    for (int n = 19; n < EmblemShapeCount; ++n) {
-        const EmblemShape& line = shapes[n];
-        SCOPED_TRACE(testing::Message() << "line " << n - 18 << " (" << line.x1 << "," << line.y1 << ")-(" << line.x2
-                                        << "," << line.y2 << ")");
-        const int dx = (line.x2 > line.x1) - (line.x2 < line.x1);
-        const int dy = (line.y2 > line.y1) - (line.y2 < line.y1);
-        for (int x = line.x1, y = line.y1; x != line.x2; x += dx, y += dy) {
-            EXPECT_EQ(picture.At(x, y), colours[n]) << "at (" << x << "," << y << ")";
-        }
-        if (dy == 0) {
-            EXPECT_EQ(picture.At(line.x2, line.y2), GradientAt(line.x2, line.y2));
-            EXPECT_EQ(picture.At(line.x1 - 1, line.y1), GradientAt(line.x1 - 1, line.y1));
-        }
-    }
-}
-
-// Row 83 is the frame's top: nothing else reaches it, so every stroke pixel there has the 19th draw.
-TEST_F(CanvasPicture, FrameTopHasTheNineteenthDraw) {
-    const Picture picture = Read();
-    const auto colours = EmblemColours();
-    int framePixels = 0;
-    for (int x = 0; x < 70; ++x) {
-        if (picture.At(x, 83) != GradientAt(x, 83)) {
-            ++framePixels;
-            EXPECT_EQ(picture.At(x, 83), colours[18]) << "at x " << x;
-            EXPECT_GE(x, 10);
-            EXPECT_LT(x, 38);
-        }
-    }
-    EXPECT_GT(framePixels, 0);
-}
-
-// The version text, drawn again by itself on white with the surface's own font, gives the glyph
-// pixels; on the canvas those are mid-grey and the rest of its cell below the frame is gradient.
 TEST_F(CanvasPicture, VersionTextIsMidGreyAtItsPlace) {
     const Picture picture = Read();
     const HDC dc = surface_->dc.get();
-    char face[LF_FACESIZE] = {};
-    GetTextFaceA(dc, LF_FACESIZE, face);
+    ExpectVersionText(picture.Reader(), static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT)));
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
-    // Wine gives an antialiased stand-in when its own fonts are not in the prefix (fonts-wine).
-    ASSERT_STREQ(face, "MS Sans Serif");
-    ASSERT_EQ(metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE), 0) << "not the raster font";
     EXPECT_EQ(surface_->lineHeight, metrics.tmHeight + metrics.tmExternalLeading);
-    SIZE extent{};
-    ASSERT_TRUE(GetTextExtentPoint32A(dc, VersionText, sizeof VersionText - 1, &extent));
-    ASSERT_GT(extent.cx, 0);
-
-    const HDC reference = CreateCompatibleDC(dc);
-    const HBITMAP bitmap = CreateCompatibleBitmap(dc, Width, Height);
-    const HGDIOBJ oldBitmap = SelectObject(reference, bitmap);
-    const HGDIOBJ oldFont = SelectObject(reference, GetCurrentObject(dc, OBJ_FONT));
-    RECT all{0, 0, Width, Height};
-    FillRect(reference, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetTextColor(reference, RGB(0, 0, 0));
-    SetBkMode(reference, TRANSPARENT);
-    TextOutA(reference, VersionTextX, VersionTextY, VersionText, sizeof VersionText - 1);
-
-    int glyphPixels = 0;
-    for (int y = VersionTextY; y < Height; ++y) {
-        for (int x = VersionTextX; x < VersionTextX + extent.cx; ++x) {
-            const bool glyph = GetPixel(reference, x, y) != RGB(255, 255, 255);
-            const bool underFrame = y < 110 && x < 38;
-            if (underFrame) {
-                continue;
-            }
-            SCOPED_TRACE(testing::Message() << "(" << x << "," << y << ")");
-            if (glyph) {
-                ++glyphPixels;
-                EXPECT_EQ(picture.At(x, y), RGB(128, 128, 128));
-            } else {
-                EXPECT_EQ(picture.At(x, y), GradientAt(x, y));
-            }
-        }
-    }
-    SelectObject(reference, oldFont);
-    SelectObject(reference, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(reference);
-    EXPECT_GT(glyphPixels, 15);
 
     // The current position ends at the start of the next line.
     EXPECT_EQ(surface_->x, 0);
