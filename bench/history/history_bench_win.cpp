@@ -16,6 +16,8 @@
 
 namespace {
 
+const char kBenchKey[] = "bench key, 22 letters.";
+
 double Now() {
     static const double frequency = [] {
         LARGE_INTEGER f;
@@ -93,10 +95,16 @@ int main(int argc, char** argv) {
 
     const double bare = Median(runs, [&] { BareRead(paths); });
     const double load = Median(runs, [] { LoadHistory(); });
-    // The same decryptions on bytes already in memory: what the cipher adds to the reading.
+    // As many decryptions of records of the same size, on bytes already in memory: what the cipher
+    // adds to the reading. (The history key stays inside the history library; a key of the same
+    // length does the same work.)
+    std::vector<std::string> inMemory;
+    for (int n = 1; n <= files; ++n) {
+        inMemory.push_back(CipherEncrypt(Record(n), kBenchKey));
+    }
     const double decryptAll = Median(runs, [&] {
-        for (const std::string& ciphertext : ciphertexts) {
-            CipherDecrypt(ciphertext, "");
+        for (const std::string& ciphertext : inMemory) {
+            CipherDecrypt(ciphertext, kBenchKey);
         }
     });
 
@@ -105,12 +113,12 @@ int main(int argc, char** argv) {
     std::string ciphertext;
     const double encrypt = Median(runs, [&] {
         for (int i = 0; i < calls; ++i) {
-            ciphertext = CipherEncrypt(record, "Tq8vRw2nLk5pXs7bMz3cHd");
+            ciphertext = CipherEncrypt(record, kBenchKey);
         }
     }) / calls;
     const double decrypt = Median(runs, [&] {
         for (int i = 0; i < calls; ++i) {
-            CipherDecrypt(ciphertext, "Tq8vRw2nLk5pXs7bMz3cHd");
+            CipherDecrypt(ciphertext, kBenchKey);
         }
     }) / calls;
 

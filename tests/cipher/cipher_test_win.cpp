@@ -66,7 +66,7 @@ std::string Random(size_t count, std::mt19937& random) {
     return bytes;
 }
 
-const char kKey[] = "Tq8vRw2nLk5pXs7bMz3cHd";
+const char kKey[] = "Test5key7of22letters00";
 
 TEST_F(Cipher, ExportsUndecoratedNamesOnly) {
     ASSERT_NE(encrypt, nullptr);
@@ -128,7 +128,7 @@ TEST_F(Cipher, OnlyOwnOutputUnderTheSameKeyDecrypts) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(DecryptIsNull(data, kKey));
     }
-    const std::string otherKeys[] = {"Tq8vRw2nLk5pXs7bMz3cHe", "tq8vRw2nLk5pXs7bMz3cHd", "Tq8vRw2nLk5pXs7bMz3cH",
+    const std::string otherKeys[] = {"Test5key7of22letters01", "test5key7of22letters00", "Test5key7of22letters0",
                                      kKey + std::string("\0", 1), ""};
     for (const std::string& key : otherKeys) {
         SCOPED_TRACE(testing::PrintToString(key));

@@ -154,7 +154,7 @@ TEST_F(History, DamagedFilesReadAsNoRecord) {
         {"one bit flipped", flipped},
         {"another format version", otherVersion},
         {"one byte more", good + "x"},
-        {"another key", CipherEncrypt("D:\\Films\\|cat\ndog", "Tq8vRw2nLk5pXs7bMz3cHe")},
+        {"another key", CipherEncrypt("D:\\Films\\|cat\ndog", "Another22LetterKeyText")},
         {"another key of another length", CipherEncrypt("D:\\Films\\|cat\ndog", "short")},
         {"random bytes", RandomBytes(200, 7)},
         {"over a megabyte", RandomBytes(1536 * 1024, 8)},
