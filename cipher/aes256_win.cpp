@@ -230,27 +230,22 @@ void ReleaseAll() {
     }
 }
 
+// Takes both arguments over and keeps every exception inside the library.
+BSTR OwningCall(BSTR (*work)(const OwnedArgument&, const OwnedArgument&), BSTR data, BSTR key) {
+    OwnedArgument ownedData(data);
+    OwnedArgument ownedKey(key);
+    try {
+        return work(ownedData, ownedKey);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
-extern "C" BSTR __stdcall Encrypt(BSTR data, BSTR key) {
-    OwnedArgument ownedData(data);
-    OwnedArgument ownedKey(key);
-    try {
-        return EncryptBytes(ownedData, ownedKey);
-    } catch (...) {
-        return nullptr;
-    }
-}
+extern "C" BSTR __stdcall Encrypt(BSTR data, BSTR key) { return OwningCall(EncryptBytes, data, key); }
 
-extern "C" BSTR __stdcall Decrypt(BSTR data, BSTR key) {
-    OwnedArgument ownedData(data);
-    OwnedArgument ownedKey(key);
-    try {
-        return DecryptBytes(ownedData, ownedKey);
-    } catch (...) {
-        return nullptr;
-    }
-}
+extern "C" BSTR __stdcall Decrypt(BSTR data, BSTR key) { return OwningCall(DecryptBytes, data, key); }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     // At process exit (reserved non-null) the system takes everything back; only an unload by

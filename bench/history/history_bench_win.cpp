@@ -3,6 +3,7 @@
 //   history_bench.exe [FILES] [RUNS]
 #include "history/cipher_import_win.h"
 #include "history/history_win.h"
+#include "tests/e2e/driver_win.h"
 #include "tests/history/history_files_win.h"
 
 #include <windows.h>
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
     const int files = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
     const std::string roaming = RoamingFolder();
-    history_test::RemoveTree(roaming.substr(0, roaming.size() - 1));
+    e2e::RemoveTree(roaming.substr(0, roaming.size() - 1));
 
     // The key is derived on the first call; time that once on its own, under another key text.
     double start = Now();
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= files; ++n) {
         paths.push_back(roaming + HistoryFileName(n));
         WriteHistoryFile(paths.back(), Record(n));
-        ciphertexts.push_back(history_test::ReadRaw(paths.back()));
+        ciphertexts.push_back(e2e::ReadFileBytes(paths.back()));
     }
     LoadHistory();
     if (static_cast<int>(HistorySlots.size()) != files || LastSlot != files) {
@@ -131,6 +132,6 @@ int main(int argc, char** argv) {
     std::printf("  Encrypt per call                     %8.2f us\n", encrypt * 1e6);
     std::printf("  Decrypt per call                     %8.2f us\n", decrypt * 1e6);
     std::printf("  key derivation, once per key text    %8.2f ms\n", derivation * 1e3);
-    history_test::RemoveTree(roaming.substr(0, roaming.size() - 1));
+    e2e::RemoveTree(roaming.substr(0, roaming.size() - 1));
     return 0;
 }

@@ -17,17 +17,17 @@ protected:
     void SetUp() override {
         roaming = RoamingFolder();
         ASSERT_EQ(roaming, e2e::RoamingAppData());
-        history_test::RemoveTree(roaming.substr(0, roaming.size() - 1));
+        e2e::RemoveTree(roaming.substr(0, roaming.size() - 1));
         // 001 to 004, of which 003 holds nothing.
         WriteHistoryFile(roaming + "plomak.001", "D:\\Films\\|cat\ndog");
         WriteHistoryFile(roaming + "plomak.002", "C:\\Music\\|owl");
-        ASSERT_TRUE(history_test::WriteRaw(roaming + "plomak.003", ""));
+        ASSERT_TRUE(e2e::WriteFileBytes(roaming + "plomak.003", ""));
         WriteHistoryFile(roaming + "plomak.004", "E:\\Gap\\|red");
         for (int n : {1, 2, 4}) {
-            ASSERT_FALSE(history_test::ReadRaw(Roaming(n)).empty());
+            ASSERT_FALSE(e2e::ReadFileBytes(Roaming(n)).empty());
         }
     }
-    void TearDown() override { history_test::RemoveTree(roaming.substr(0, roaming.size() - 1)); }
+    void TearDown() override { e2e::RemoveTree(roaming.substr(0, roaming.size() - 1)); }
     std::string Roaming(int n) const { return roaming + HistoryFileName(n); }
 
     // Runs "/backup" in the folder; returns the box's text after checking its title and the exit.
@@ -53,16 +53,16 @@ protected:
 
 TEST_F(BackupScenario, CopiesTheLoadedFilesAndSaysDone) {
     const std::string here = temp.Sub("here", true);
-    ASSERT_TRUE(history_test::WriteRaw(here + "\\plomak.002", "an earlier copy"));
-    ASSERT_TRUE(history_test::WriteRaw(here + "\\plomak.007", "not ours"));
+    ASSERT_TRUE(e2e::WriteFileBytes(here + "\\plomak.002", "an earlier copy"));
+    ASSERT_TRUE(e2e::WriteFileBytes(here + "\\plomak.007", "not ours"));
     EXPECT_EQ(RunBackup(here), "Backup done.");
     for (int n : {1, 2, 4}) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(history_test::ReadRaw(here + "\\" + HistoryFileName(n)), history_test::ReadRaw(Roaming(n)));
+        EXPECT_EQ(e2e::ReadFileBytes(here + "\\" + HistoryFileName(n)), e2e::ReadFileBytes(Roaming(n)));
     }
     EXPECT_EQ(history_test::Listing(here),
               (std::vector<std::string>{"plomak.001", "plomak.002", "plomak.004", "plomak.007"}));
-    EXPECT_EQ(history_test::ReadRaw(here + "\\plomak.007"), "not ours");
+    EXPECT_EQ(e2e::ReadFileBytes(here + "\\plomak.007"), "not ours");
 }
 
 TEST_F(BackupScenario, ReadOnlyCurrentDirectoryShowsTheFailure) {
@@ -71,7 +71,7 @@ TEST_F(BackupScenario, ReadOnlyCurrentDirectoryShowsTheFailure) {
         GTEST_SKIP() << "run through with_readonly_folder.sh";
     }
     const std::string probe = std::string(folder) + "\\probe";
-    if (history_test::WriteRaw(probe, "x")) {
+    if (e2e::WriteFileBytes(probe, "x")) {
         DeleteFileA(probe.c_str());
         GTEST_SKIP() << "this machine lets the test write into " << folder;
     }
@@ -79,7 +79,7 @@ TEST_F(BackupScenario, ReadOnlyCurrentDirectoryShowsTheFailure) {
     EXPECT_TRUE(history_test::Listing(folder).empty());
     // The history itself is untouched.
     for (int n : {1, 2, 4}) {
-        EXPECT_FALSE(history_test::ReadRaw(Roaming(n)).empty());
+        EXPECT_FALSE(e2e::ReadFileBytes(Roaming(n)).empty());
     }
 }
 

@@ -1,9 +1,8 @@
 #pragma once
-// Real files in the test's own folders: raw bytes in and out, listings, removal of whole trees.
+// What the history tests need besides the file helpers of the end-to-end driver.
 #include <windows.h>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace history_test {
@@ -12,13 +11,8 @@ namespace history_test {
 // temporary folder elsewhere.
 std::string ScratchFolder();
 
-bool WriteRaw(const std::string& path, std::string_view bytes);  // creates parent folders
-std::string ReadRaw(const std::string& path);
 // Names in a folder, without "." and "..", in listing order.
 std::vector<std::string> Listing(const std::string& folder);
-// Removes a file or a folder with all it holds, read-only ones too.
-void RemoveTree(const std::string& path);
-void MakeFolders(const std::string& folder);
 
 // Random bytes from a fixed seed, so that a failure can be repeated.
 std::string RandomBytes(size_t count, unsigned seed);

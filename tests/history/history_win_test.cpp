@@ -3,6 +3,7 @@
 #include "base/shared_state.h"
 #include "history/cipher_import_win.h"
 #include "history/history_win.h"
+#include "tests/e2e/driver_win.h"
 #include "tests/history/history_files_win.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +24,17 @@ class History : public testing::Test {
 protected:
     void SetUp() override {
         roaming = RoamingFolder();
-        RemoveTree(roaming.substr(0, roaming.size() - 1));
+        e2e::RemoveTree(roaming.substr(0, roaming.size() - 1));
         work = ScratchFolder() + "\\" + testing::UnitTest::GetInstance()->current_test_info()->name();
-        RemoveTree(work);
-        MakeFolders(work);
+        e2e::RemoveTree(work);
+        e2e::MakeFolders(work);
         ASSERT_TRUE(SetCurrentDirectoryA(work.c_str()));
         ResetTable();
     }
     void TearDown() override {
         SetCurrentDirectoryA(ScratchFolder().c_str());
-        RemoveTree(work);
-        RemoveTree(roaming.substr(0, roaming.size() - 1));
+        e2e::RemoveTree(work);
+        e2e::RemoveTree(roaming.substr(0, roaming.size() - 1));
     }
     static void ResetTable() {
         HistorySlots.clear();
@@ -94,7 +95,7 @@ TEST_F(History, RewriteShorterLeavesExactlyTheNewContent) {
     WriteHistoryFile(Roaming(1), shorter);
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), shorter);
     // Nothing of the longer content is left behind the new ciphertext.
-    const std::string raw = ReadRaw(Roaming(1));
+    const std::string raw = e2e::ReadFileBytes(Roaming(1));
     EXPECT_LT(raw.size(), 100u);
     EXPECT_EQ(CipherDecrypt(raw.substr(0, raw.size() - 1), "x"), "");
     EXPECT_EQ(Listing(RoamingFolderPath()), Names({"plomak.001"}));
@@ -126,15 +127,15 @@ TEST_F(History, FailedWriteKeepsTheOldFile) {
         SCOPED_TRACE(fault.name);
         const std::string path = Roaming(1);
         Store(1, "D:\\Films\\|cat\ndog");
-        const std::string before = ReadRaw(path);
+        const std::string before = e2e::ReadFileBytes(path);
         HANDLE held = fault.apply(path);
         WriteHistoryFile(path, "D:\\Films\\|cat");
         fault.undo(path, held);
-        EXPECT_EQ(ReadRaw(path), before);
+        EXPECT_EQ(e2e::ReadFileBytes(path), before);
         EXPECT_EQ(Listing(RoamingFolderPath()), Names({"plomak.001"}));
     }
     // The history file's name taken by a folder.
-    MakeFolders(Roaming(2));
+    e2e::MakeFolders(Roaming(2));
     WriteHistoryFile(Roaming(2), "D:\\Films\\|cat");
     EXPECT_TRUE(GetFileAttributesA(Roaming(2).c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(Listing(RoamingFolderPath()), Names({"plomak.001", "plomak.002"}));
@@ -142,7 +143,7 @@ TEST_F(History, FailedWriteKeepsTheOldFile) {
 
 TEST_F(History, DamagedFilesReadAsNoRecord) {
     Store(1, "D:\\Films\\|cat\ndog");
-    const std::string good = ReadRaw(Roaming(1));
+    const std::string good = e2e::ReadFileBytes(Roaming(1));
     std::string flipped = good;
     flipped[flipped.size() / 2] ^= 0x10;
     std::string otherVersion = good;
@@ -162,12 +163,12 @@ TEST_F(History, DamagedFilesReadAsNoRecord) {
     };
     for (const auto& [name, content] : cases) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(WriteRaw(Roaming(2), content));
+        ASSERT_TRUE(e2e::WriteFileBytes(Roaming(2), content));
         EXPECT_EQ(ReadHistoryFile(Roaming(2)), "");
     }
     // A folder of that name, and a file locked by another program.
-    RemoveTree(Roaming(2));
-    MakeFolders(Roaming(2));
+    e2e::RemoveTree(Roaming(2));
+    e2e::MakeFolders(Roaming(2));
     EXPECT_EQ(ReadHistoryFile(Roaming(2)), "");
     HANDLE locked = CreateFileA(Roaming(1).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                 nullptr);
@@ -203,9 +204,9 @@ TEST_F(History, LoadStopsAtTheFirstGap) {
 
 TEST_F(History, FilesWithoutRecordCountButHaveNoEntry) {
     Store(1, "D:\\Films\\|cat");
-    ASSERT_TRUE(WriteRaw(Roaming(2), ""));
-    ASSERT_TRUE(WriteRaw(Roaming(3), RandomBytes(64, 3)));
-    MakeFolders(Roaming(4));
+    ASSERT_TRUE(e2e::WriteFileBytes(Roaming(2), ""));
+    ASSERT_TRUE(e2e::WriteFileBytes(Roaming(3), RandomBytes(64, 3)));
+    e2e::MakeFolders(Roaming(4));
     Store(5, "C:\\Music\\");
     Store(6, "E:\\Bar\\|ca|t\ndog");
     LoadHistory();
@@ -218,41 +219,41 @@ TEST_F(History, FilesWithoutRecordCountButHaveNoEntry) {
 TEST_F(History, LoadMovesFilesFromTheOldPlace) {
     // Made where the program would make it, then carried to the current directory.
     Store(1, "D:\\Films\\|cat");
-    const std::string bytes = ReadRaw(Roaming(1));
-    RemoveTree(RoamingFolderPath());
-    ASSERT_TRUE(WriteRaw(Old(1), bytes));
+    const std::string bytes = e2e::ReadFileBytes(Roaming(1));
+    e2e::RemoveTree(RoamingFolderPath());
+    ASSERT_TRUE(e2e::WriteFileBytes(Old(1), bytes));
     LoadHistory();
     EXPECT_EQ(HistorySlots, (std::vector<int>{1}));
     EXPECT_EQ(HistoryTerms, Names({"cat"}));
     EXPECT_EQ(LastSlot, 1);
     EXPECT_FALSE(FileExists(Old(1)));
-    EXPECT_EQ(ReadRaw(Roaming(1)), bytes);
+    EXPECT_EQ(e2e::ReadFileBytes(Roaming(1)), bytes);
 }
 
 TEST_F(History, LoadLeavesTheOldPlaceWhenTheRoamingFileIsThere) {
     Store(1, "D:\\Films\\|old");
-    const std::string oldBytes = ReadRaw(Roaming(1));
-    ASSERT_TRUE(WriteRaw(Old(1), oldBytes));
-    ASSERT_TRUE(WriteRaw(Old(3), oldBytes));
+    const std::string oldBytes = e2e::ReadFileBytes(Roaming(1));
+    ASSERT_TRUE(e2e::WriteFileBytes(Old(1), oldBytes));
+    ASSERT_TRUE(e2e::WriteFileBytes(Old(3), oldBytes));
     Store(1, "D:\\Films\\|new");
     LoadHistory();
     EXPECT_EQ(HistoryTerms, Names({"new"}));
-    EXPECT_EQ(ReadRaw(Old(1)), oldBytes);
+    EXPECT_EQ(e2e::ReadFileBytes(Old(1)), oldBytes);
     // Beyond the first gap nothing is moved.
-    EXPECT_EQ(ReadRaw(Old(3)), oldBytes);
+    EXPECT_EQ(e2e::ReadFileBytes(Old(3)), oldBytes);
     EXPECT_FALSE(FileExists(Roaming(3)));
     EXPECT_EQ(LastSlot, 1);
 }
 
 TEST_F(History, LoadMovesNothingPastAMissingFirstFile) {
     Store(2, "D:\\Films\\|cat");
-    const std::string bytes = ReadRaw(Roaming(2));
-    RemoveTree(RoamingFolderPath());
-    ASSERT_TRUE(WriteRaw(Old(2), bytes));
+    const std::string bytes = e2e::ReadFileBytes(Roaming(2));
+    e2e::RemoveTree(RoamingFolderPath());
+    ASSERT_TRUE(e2e::WriteFileBytes(Old(2), bytes));
     LoadHistory();
     EXPECT_TRUE(HistorySlots.empty());
     EXPECT_EQ(LastSlot, 0);
-    EXPECT_EQ(ReadRaw(Old(2)), bytes);
+    EXPECT_EQ(e2e::ReadFileBytes(Old(2)), bytes);
 }
 
 TEST_F(History, RememberWritesTheFolderRecord) {
@@ -275,8 +276,8 @@ TEST_F(History, RememberWritesNothingForPresentOrUnstorableTerms) {
     Store(1, "D:\\Films\\|cat\ndog");
     Store(2, "E:\\Empty\\|");
     LoadHistory();
-    const std::string first = ReadRaw(Roaming(1));
-    const std::string second = ReadRaw(Roaming(2));
+    const std::string first = e2e::ReadFileBytes(Roaming(1));
+    const std::string second = e2e::ReadFileBytes(Roaming(2));
     const std::pair<const char*, const char*> cases[] = {
         {"D:\\Films\\", "Cat"}, {"D:\\Films\\", ""}, {"D:\\Films\\", "a|b"}, {"D:\\Films\\", "a\nb"},
         {"E:\\Empty\\", ""},    {"F:\\New\\", ""},    {"F:\\New\\", "x|y"},   {"F:\\New\\", "x\n"},
@@ -285,8 +286,8 @@ TEST_F(History, RememberWritesNothingForPresentOrUnstorableTerms) {
         SCOPED_TRACE(std::string(folder) + " + " + testing::PrintToString(std::string(term)));
         SearchRoot = folder;
         RememberTerm(term);
-        EXPECT_EQ(ReadRaw(Roaming(1)), first);
-        EXPECT_EQ(ReadRaw(Roaming(2)), second);
+        EXPECT_EQ(e2e::ReadFileBytes(Roaming(1)), first);
+        EXPECT_EQ(e2e::ReadFileBytes(Roaming(2)), second);
         EXPECT_FALSE(FileExists(Roaming(3)));
     }
     // The search still remembers a good term for the same folder afterwards.
@@ -306,10 +307,10 @@ TEST_F(History, ForgetRemovesFromTableAndFile) {
     EXPECT_EQ(ReadHistoryFile(Roaming(2)), "D:\\Films\\|red\nblue");
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), "C:\\Other\\|green");
 
-    const std::string before = ReadRaw(Roaming(2));
+    const std::string before = e2e::ReadFileBytes(Roaming(2));
     ForgetTerm("yellow");
     ForgetTerm("");
-    EXPECT_EQ(ReadRaw(Roaming(2)), before);
+    EXPECT_EQ(e2e::ReadFileBytes(Roaming(2)), before);
     SearchRoot = "F:\\None\\";
     ForgetTerm("red");
     EXPECT_FALSE(FileExists(Roaming(4)));
@@ -331,7 +332,7 @@ protected:
     void MakeHistory() {
         Store(1, "D:\\Films\\|cat");
         Store(2, "C:\\Music\\|dog");
-        ASSERT_TRUE(WriteRaw(Roaming(3), ""));
+        ASSERT_TRUE(e2e::WriteFileBytes(Roaming(3), ""));
         Store(4, "E:\\Gap\\|owl");
         LoadHistory();
         ASSERT_EQ(HistorySlots, (std::vector<int>{1, 2, 4}));
@@ -340,40 +341,40 @@ protected:
 
 TEST_F(Backup, CopiesEveryLoadedFileByteForByte) {
     MakeHistory();
-    ASSERT_TRUE(WriteRaw(Old(2), "an earlier copy"));
-    ASSERT_TRUE(WriteRaw(Old(5), "not ours"));
+    ASSERT_TRUE(e2e::WriteFileBytes(Old(2), "an earlier copy"));
+    ASSERT_TRUE(e2e::WriteFileBytes(Old(5), "not ours"));
     const BackupResult result = CopyHistoryToCurrentDirectory();
     EXPECT_EQ(result.total, 3);
     EXPECT_EQ(result.failed, 0);
     for (int n : {1, 2, 4}) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(ReadRaw(Old(n)), ReadRaw(Roaming(n)));
+        EXPECT_EQ(e2e::ReadFileBytes(Old(n)), e2e::ReadFileBytes(Roaming(n)));
     }
     EXPECT_FALSE(FileExists(Old(3)));
-    EXPECT_EQ(ReadRaw(Old(5)), "not ours");
+    EXPECT_EQ(e2e::ReadFileBytes(Old(5)), "not ours");
     EXPECT_EQ(Listing(work), Names({"plomak.001", "plomak.002", "plomak.004", "plomak.005"}));
 }
 
 TEST_F(Backup, FailedCopiesAreCountedAndEarlierCopiesKept) {
     MakeHistory();
-    ASSERT_TRUE(WriteRaw(Old(1), "a read-only earlier copy"));
+    ASSERT_TRUE(e2e::WriteFileBytes(Old(1), "a read-only earlier copy"));
     SetFileAttributesA(Old(1).c_str(), FILE_ATTRIBUTE_READONLY);
     // Gone from the roaming folder since it was loaded.
-    RemoveTree(Roaming(4));
-    ASSERT_TRUE(WriteRaw(Old(4), "an earlier copy"));
+    e2e::RemoveTree(Roaming(4));
+    ASSERT_TRUE(e2e::WriteFileBytes(Old(4), "an earlier copy"));
     const BackupResult result = CopyHistoryToCurrentDirectory();
     SetFileAttributesA(Old(1).c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(result.total, 3);
     EXPECT_EQ(result.failed, 2);
-    EXPECT_EQ(ReadRaw(Old(1)), "a read-only earlier copy");
-    EXPECT_EQ(ReadRaw(Old(2)), ReadRaw(Roaming(2)));
-    EXPECT_EQ(ReadRaw(Old(4)), "an earlier copy");
+    EXPECT_EQ(e2e::ReadFileBytes(Old(1)), "a read-only earlier copy");
+    EXPECT_EQ(e2e::ReadFileBytes(Old(2)), e2e::ReadFileBytes(Roaming(2)));
+    EXPECT_EQ(e2e::ReadFileBytes(Old(4)), "an earlier copy");
     EXPECT_EQ(Listing(work), Names({"plomak.001", "plomak.002", "plomak.004"}));
 }
 
 TEST_F(Backup, InTheRoamingFolderItselfLeavesTheFiles) {
     MakeHistory();
-    const std::string before[] = {ReadRaw(Roaming(1)), ReadRaw(Roaming(2)), ReadRaw(Roaming(4))};
+    const std::string before[] = {e2e::ReadFileBytes(Roaming(1)), e2e::ReadFileBytes(Roaming(2)), e2e::ReadFileBytes(Roaming(4))};
     // Spelled differently from the roaming folder text: upper case.
     std::string spelled = RoamingFolderPath();
     CharUpperBuffA(spelled.data(), static_cast<DWORD>(spelled.size()));
@@ -381,9 +382,9 @@ TEST_F(Backup, InTheRoamingFolderItselfLeavesTheFiles) {
     const BackupResult result = CopyHistoryToCurrentDirectory();
     EXPECT_EQ(result.total, 3);
     EXPECT_EQ(result.failed, 0);
-    EXPECT_EQ(ReadRaw(Roaming(1)), before[0]);
-    EXPECT_EQ(ReadRaw(Roaming(2)), before[1]);
-    EXPECT_EQ(ReadRaw(Roaming(4)), before[2]);
+    EXPECT_EQ(e2e::ReadFileBytes(Roaming(1)), before[0]);
+    EXPECT_EQ(e2e::ReadFileBytes(Roaming(2)), before[1]);
+    EXPECT_EQ(e2e::ReadFileBytes(Roaming(4)), before[2]);
     EXPECT_EQ(Listing(RoamingFolderPath()), Names({"plomak.001", "plomak.002", "plomak.003", "plomak.004"}));
 }
 
