@@ -1,0 +1,76 @@
+// Stands in for vlcrun.exe in tests: records the whole command tail and a copy of the playlist it
+// names, then holds the playlist open against deletion for a while.
+//   PLOMAK_LAUNCHER_RECORD  where the record goes (files <record>.tail, .m3u8, .done, .released);
+//                           without it, "vlcrun-record" beside this program
+//   PLOMAK_LAUNCHER_HOLD_MS how long the playlist stays open after it is read (default 0)
+// The playlist is the whole tail, less one pair of surrounding quotes (a shell association's "%1").
+#include "app/command_line.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+void WriteWhole(const std::string& path, const std::string& bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string RecordBase() {
+    std::string base = Environment("PLOMAK_LAUNCHER_RECORD");
+    if (!base.empty()) {
+        return base;
+    }
+    char module[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, module, MAX_PATH);
+    base.assign(module, length);
+    base.resize(base.rfind('\\') + 1);
+    return base + "vlcrun-record";
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    const char* line = GetCommandLineA();
+    const std::string tail(CommandTail(line ? line : ""));
+    const std::string record = RecordBase();
+    WriteWhole(record + ".tail", tail);
+
+    std::string path = tail;
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"') {
+        path = path.substr(1, path.size() - 2);
+    }
+    // Shared for reading only: while it is open nobody can delete or rewrite it.
+    HANDLE playlist = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string bytes;
+    if (playlist != INVALID_HANDLE_VALUE) {
+        char buffer[65536];
+        DWORD got = 0;
+        while (ReadFile(playlist, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+            bytes.append(buffer, got);
+        }
+        WriteWhole(record + ".m3u8", bytes);
+    }
+    WriteWhole(record + ".done", playlist != INVALID_HANDLE_VALUE ? "read" : "unreadable");
+    const int holdMs = std::atoi(Environment("PLOMAK_LAUNCHER_HOLD_MS").c_str());
+    if (holdMs > 0) {
+        Sleep(static_cast<DWORD>(holdMs));
+    }
+    if (playlist != INVALID_HANDLE_VALUE) {
+        CloseHandle(playlist);
+    }
+    WriteWhole(record + ".released", "");
+    return 0;
+}

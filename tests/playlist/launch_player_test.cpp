@@ -1,0 +1,78 @@
+// LaunchPlayer under Wine with the test launcher standing in for vlcrun.exe.
+#include "base/shared_state.h"
+#include "playlist/playlist_win.h"
+#include "scan/scan_win.h"
+#include "tests/playlist/playlist_test_support_win.h"
+#include "tests/scan/test_files_win.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace testfiles;
+using namespace playlisttest;
+
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const std::string& folder) {
+        GetCurrentDirectoryA(MAX_PATH, previous_);
+        SetCurrentDirectoryA(folder.c_str());
+    }
+    ~CurrentDirectory() { SetCurrentDirectoryA(previous_); }
+
+private:
+    char previous_[MAX_PATH] = {};
+};
+
+TEST(LaunchPlayerTest, LauncherInTheCurrentDirectoryGetsThePlaylistPathAsItsWholeTail) {
+    const std::string base = FreshFolder("launch here");
+    MakeFolder(base + "\\cwd");
+    PlaceLauncher(base + "\\cwd");
+    ConfigureLauncher(base + "\\record");
+    SearchRoot = "C:\\Videos\\";
+    MatchList.Clear();
+    MatchList.Append("clip.avi");
+    MatchCount = 1;
+    WritePlaylist();
+    {
+        CurrentDirectory here(base + "\\cwd");
+        LaunchPlayer();
+    }
+    ASSERT_TRUE(WaitForFile(base + "\\record.done", 20000));
+    EXPECT_EQ(ReadBytes(base + "\\record.tail"), PlaylistPath());
+    EXPECT_EQ(ReadBytes(base + "\\record.m3u8"), "#EXTM3U\r\n#EXTINF:-1,C:\\Videos\\clip.avi\r\nfile:///C:/Videos/clip.avi\r\n");
+    ASSERT_TRUE(WaitForFile(base + "\\record.released", 20000));
+    DeletePlaylist();
+}
+
+TEST(LaunchPlayerTest, ExecutableFolderWithSpacesIsPassedUnquoted) {
+    const std::string base = FreshFolder("launch spaces");
+    const std::string tools = base + "\\Tools With Space";
+    MakeFolder(tools);
+    ASSERT_TRUE(CopyFileA(PLOMAK_PROBE_EXE, (tools + "\\probe.exe").c_str(), FALSE));
+    MakeFolder(base + "\\cwd");
+    PlaceLauncher(base + "\\cwd");
+    ConfigureLauncher(base + "\\record");
+    MakeFile(base + "\\media\\beach day.mp4");
+    MakeFile(base + "\\media\\other.mp4");
+
+    std::string command = "\"" + tools + "\\probe.exe\" \"" + base + "\\media\" beach launch";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, (base + "\\cwd").c_str(),
+                               &startup, &process));
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    ASSERT_TRUE(WaitForFile(base + "\\record.done", 20000));
+    EXPECT_EQ(ReadBytes(base + "\\record.tail"), tools + "\\temp.m3u8");
+    const std::string copy = ReadBytes(base + "\\record.m3u8");
+    EXPECT_EQ(copy, ReadBytes(tools + "\\temp.m3u8"));
+    EXPECT_EQ(copy.find("#EXTM3U\r\n#EXTINF:-1," + base + "\\media\\beach day.mp4\r\nfile:///Z:/"), 0u) << copy;
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// Runs one search the way the program does, from wherever this program is copied:
+//   playlist_probe <folder> <term> [launch]
+// scans the folder, matches the term, writes the playlist beside this program and, with "launch",
+// hands it to the player. Prints the playlist path and the counts.
+#include "base/shared_state.h"
+#include "playlist/playlist_win.h"
+#include "scan/scan_win.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: playlist_probe <folder> <term> [launch]\n");
+        return 2;
+    }
+    SearchRoot = argv[1];
+    const size_t end = SearchRoot.find_last_not_of("\\/");
+    SearchRoot.resize(end == std::string::npos ? 0 : end + 1);
+    SearchRoot += '\\';
+    ScanFolder(SearchRoot);
+    ScanList.TrimTo(static_cast<size_t>(ScanCount));
+    FilterByTerm(argv[2]);
+    if (MatchCount > 0) {
+        WritePlaylist();
+        if (argc > 3 && std::strcmp(argv[3], "launch") == 0) {
+            LaunchPlayer();
+        }
+    }
+    std::printf("%s\n%d / %d\n", PlaylistPath().c_str(), MatchCount, ScanCount);
+    return 0;
+}

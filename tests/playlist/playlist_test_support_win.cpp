@@ -1,0 +1,43 @@
+#include "tests/playlist/playlist_test_support_win.h"
+
+#include <stdexcept>
+
+namespace playlisttest {
+
+void PlaceLauncher(const std::string& folder, const std::string& name) {
+    const std::string target = folder + "\\" + name;
+    if (!CopyFileA(PLOMAK_LAUNCHER_EXE, target.c_str(), FALSE)) {
+        throw std::runtime_error("cannot copy the launcher to " + target);
+    }
+}
+
+void ConfigureLauncher(const std::string& recordBase, int holdMs) {
+    SetEnvironmentVariableA("PLOMAK_LAUNCHER_RECORD", recordBase.c_str());
+    SetEnvironmentVariableA("PLOMAK_LAUNCHER_HOLD_MS", std::to_string(holdMs).c_str());
+}
+
+bool WaitForFile(const std::string& path, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    while (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount() - start > timeoutMs) {
+            return false;
+        }
+        Sleep(10);
+    }
+    return true;
+}
+
+}  // namespace playlisttest
+
+namespace playlisttest {
+
+DWORD HideCost(HWND window) {
+    ShowWindow(window, SW_SHOW);
+    const DWORD start = GetTickCount();
+    ShowWindow(window, SW_HIDE);
+    const DWORD cost = GetTickCount() - start;
+    ShowWindow(window, SW_SHOW);
+    return cost;
+}
+
+}  // namespace playlisttest

@@ -1,0 +1,168 @@
+// WritePlaylist under Wine: the bytes at PlaylistPath, what becomes of a file already there, and a
+// read-back of the playlist the way a player reads it.
+#include "base/shared_state.h"
+#include "playlist/playlist_win.h"
+#include "scan/scan_win.h"
+#include "tests/scan/test_files_win.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testfiles;
+
+void SetMatches(const std::string& root, const std::vector<std::string>& entries) {
+    SearchRoot = root;
+    MatchList.Clear();
+    for (const std::string& entry : entries) {
+        MatchList.Append(entry);
+    }
+    MatchCount = static_cast<int>(entries.size());
+}
+
+TEST(WritePlaylistTest, ExactBytesBesideTheExecutable) {
+    std::string expectedFolder = "Z:" PLOMAK_TEST_DIR "/";
+    for (char& c : expectedFolder) {
+        c = c == '/' ? '\\' : c;
+    }
+    EXPECT_EQ(_stricmp(ExecutableFolder().c_str(), expectedFolder.c_str()), 0) << ExecutableFolder();
+    EXPECT_EQ(PlaylistPath(), ExecutableFolder() + "temp.m3u8");
+
+    SetMatches("D:\\My Videos\\", {"Summer trip\\beach day.mp4", "Caf\xE9\\50% off #2.mp4"});
+    WritePlaylist();
+    EXPECT_EQ(ReadBytes(PlaylistPath()),
+              "#EXTM3U\r\n"
+              "#EXTINF:-1,D:\\My Videos\\Summer trip\\beach day.mp4\r\n"
+              "file:///D:/My%20Videos/Summer%20trip/beach%20day.mp4\r\n"
+              "#EXTINF:-1,D:\\My Videos\\Caf\xC3\xA9\\50% off #2.mp4\r\n"
+              "file:///D:/My%20Videos/Caf%C3%A9/50%25%20off%20%232.mp4\r\n");
+    DeletePlaylist();
+    EXPECT_EQ(GetFileAttributesA(PlaylistPath().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(WritePlaylistTest, FileAlreadyThere) {
+    const std::string fresh = "#EXTM3U\r\n#EXTINF:-1,C:\\x.mp4\r\nfile:///C:/x.mp4\r\n";
+    const std::string old(10000, 'o');
+    struct Row {
+        const char* what;
+        DWORD attributes;
+        bool heldOpen;
+        std::string expected;
+        bool deletedAfter;
+    } rows[] = {
+        {"longer file", FILE_ATTRIBUTE_NORMAL, false, fresh, true},
+        {"hidden file", FILE_ATTRIBUTE_HIDDEN, false, fresh, false},
+        {"held open without sharing", FILE_ATTRIBUTE_NORMAL, true, old, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path = PlaylistPath();
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        MakeFile(path, old);
+        SetFileAttributesA(path.c_str(), row.attributes);
+        HANDLE holder = row.heldOpen ? CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                                     : INVALID_HANDLE_VALUE;
+        SetMatches("C:\\", {"x.mp4"});
+        WritePlaylist();
+        if (holder != INVALID_HANDLE_VALUE) {
+            CloseHandle(holder);
+        }
+        EXPECT_EQ(ReadBytes(path), row.expected);
+        // Only an ordinary file is deleted.
+        DeletePlaylist();
+        EXPECT_EQ(GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES, row.deletedAfter);
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+    }
+}
+
+// UTF-8 text to the system's wide text; false when it is not valid UTF-8.
+bool FromUtf8(const std::string& text, std::wstring& wide) {
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0);
+    if (length <= 0) {
+        return false;
+    }
+    wide.assign(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(),
+                        length);
+    return true;
+}
+
+bool OpensAsFile(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(file);
+    return true;
+}
+
+TEST(WritePlaylistTest, PlayerOpensEveryEntryWhateverItsName) {
+    // Every byte a Windows name may hold, spread over names that end in an extension.
+    std::string allowed;
+    for (int c = 0x20; c <= 0xFF; ++c) {
+        if (std::string("\\/:*?\"<>|").find(static_cast<char>(c)) == std::string::npos) {
+            allowed += static_cast<char>(c);
+        }
+    }
+    const std::string root = FreshFolder("every name") + "\\";
+    std::vector<std::string> files;
+    for (size_t start = 0; start < allowed.size(); start += 24) {
+        files.push_back("#[x] 100% & more\\" + allowed.substr(start, 24) + ".wav");
+    }
+    files.push_back("50% off #2.mp4");
+    files.push_back("100%AB.mp3");
+    for (const std::string& file : files) {
+        MakeFile(root + file, "RIFF");
+    }
+    SearchRoot = root;
+    ScanList.Clear();
+    ScanCount = 0;
+    StopRequested = false;
+    ScanFolder(root);
+    FilterByTerm("");
+    ASSERT_EQ(MatchCount, static_cast<int>(files.size()));
+    WritePlaylist();
+    const std::string text = ReadBytes(PlaylistPath());
+    ASSERT_EQ(text.substr(0, 9), "#EXTM3U\r\n");
+
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(start, text.size());
+    ASSERT_EQ(lines.size(), 1 + 2 * files.size());
+    for (size_t i = 1; i + 1 < lines.size(); i += 2) {
+        SCOPED_TRACE(lines[i]);
+        ASSERT_EQ(lines[i].rfind("#EXTINF:-1,", 0), 0u);
+        std::wstring title;
+        ASSERT_TRUE(FromUtf8(lines[i].substr(11), title)) << "title is not UTF-8";
+        EXPECT_TRUE(OpensAsFile(title));
+
+        const std::string& address = lines[i + 1];
+        ASSERT_EQ(address.rfind("file:///", 0), 0u);
+        std::string decoded;
+        for (size_t k = 8; k < address.size(); ++k) {
+            const char c = address[k];
+            ASSERT_TRUE(c > ' ' && c < 0x7F && c != '#' && c != '[' && c != ']') << "raw byte " << int(c);
+            if (c == '%') {
+                decoded += static_cast<char>(std::stoi(address.substr(k + 1, 2), nullptr, 16));
+                k += 2;
+            } else {
+                decoded += c == '/' ? '\\' : c;
+            }
+        }
+        std::wstring path;
+        ASSERT_TRUE(FromUtf8(decoded, path)) << "address is not UTF-8";
+        EXPECT_EQ(path, title);
+        EXPECT_TRUE(OpensAsFile(path));
+    }
+    DeletePlaylist();
+}
+
+}  // namespace

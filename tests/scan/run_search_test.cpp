@@ -1,0 +1,172 @@
+// RunSearch on the real main dialog under Wine: the scanning state, the pump cadence and Cancel.
+#include "base/shared_state.h"
+#include "scan/scan_win.h"
+#include "tests/scan/test_files_win.h"
+#include "ui/dialog_host_win.h"
+#include "ui/main_dialog_win.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testfiles;
+
+constexpr UINT kStart = WM_APP;      // runs the search
+constexpr UINT kTick = WM_APP + 1;   // notes the dialog's state and posts itself again
+constexpr UINT kCancelSoon = WM_APP + 2;
+
+struct Snapshot {
+    int scanCount;
+    std::string caption;
+    bool termBoxEnabled;
+    bool exitEnabled;
+    bool closeGreyed;
+};
+
+// What a test asks for and what the handler saw; the handler is a plain function.
+struct Run {
+    int cancelAtOrAfter = -1;  // the tick that sees this many files posts a Cancel click
+    bool cancelBeforeFirstFile = false;
+    bool cancelled = false;
+    int countAtCancel = -1;
+    std::vector<Snapshot> ticks;
+    Snapshot after{};
+} TheRun;
+
+Snapshot Take(HWND dialog) {
+    char caption[64] = {};
+    GetDlgItemTextA(dialog, IdSearch, caption, sizeof caption);
+    const UINT close = GetMenuState(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND);
+    return {ScanCount, caption, IsWindowEnabled(GetDlgItem(dialog, IdTermBox)) != FALSE,
+            IsWindowEnabled(GetDlgItem(dialog, IdExit)) != FALSE, close != 0xFFFFFFFF && (close & MF_GRAYED) != 0};
+}
+
+void PostSearchClick(HWND dialog) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IdSearch, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IdSearch)));
+}
+
+INT_PTR TestHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        PostMessageA(dialog, kStart, 0, 0);
+        return 0;
+    case kStart:
+        PostMessageA(dialog, TheRun.cancelBeforeFirstFile ? kCancelSoon : kTick, 0, 0);
+        RunSearch(dialog);
+        TheRun.after = Take(dialog);
+        EndMainDialog(0);
+        return 1;
+    case kCancelSoon:
+        // Handled in RunSearch's first pump; the click comes in the pump after the state is set.
+        PostSearchClick(dialog);
+        return 1;
+    case kTick:
+        TheRun.ticks.push_back(Take(dialog));
+        if (TheRun.cancelAtOrAfter >= 0 && ScanCount >= TheRun.cancelAtOrAfter) {
+            PostSearchClick(dialog);
+        } else {
+            PostMessageA(dialog, kTick, 0, 0);
+        }
+        return 1;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IdSearch && HIWORD(wParam) == BN_CLICKED) {
+            TheRun.cancelled = true;
+            TheRun.countAtCancel = ScanCount;
+            RunSearch(dialog);
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+class RunSearchTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = FreshFolder("run search") + "\\";
+        for (int folder = 0; folder < 5; ++folder) {
+            for (int file = 0; file < 300; ++file) {
+                MakeFile(root_ + "Folder " + std::to_string(folder) + "\\clip " + std::to_string(file) + ".mp4");
+            }
+        }
+    }
+
+    void RunDialog() {
+        // The trailing slashes are tidied up when the scan starts.
+        SearchRoot = root_.substr(0, root_.size() - 1) + "\\/\\";
+        ScanCount = 0;
+        ScanList.Clear();
+        ASSERT_NE(BuildMainDialog(), nullptr);
+        AddControl(ControlKind::ComboBox, IdTermBox, "", 18, 35, 244, 200, 0, 0);
+        DrainMessages();
+        RunMainDialog(TestHandler);
+    }
+
+    static std::string root_;
+};
+std::string RunSearchTest::root_;
+
+TEST_F(RunSearchTest, ScanningStateLastsForTheScanAndPumpsEvery200Files) {
+    TheRun = {};
+    RunDialog();
+    EXPECT_FALSE(TheRun.cancelled);
+    EXPECT_EQ(SearchRoot, root_);
+    EXPECT_EQ(ScanCount, 1500);
+    ASSERT_EQ(ScanList.size(), 1500u);
+    EXPECT_EQ(ScanList[0].substr(0, 9), "Folder 0\\");
+    std::vector<std::string> found;
+    for (size_t i = 0; i < ScanList.size(); ++i) {
+        found.emplace_back(ScanList[i]);
+    }
+    EXPECT_EQ(found, PlainListing(root_));
+
+    // First RunSearch's own pump (before the state), then its pump inside the state, then one
+    // message at each multiple of 200 files: 0, 200, ..., 1400.
+    ASSERT_GE(TheRun.ticks.size(), 10u);
+    EXPECT_EQ(TheRun.ticks[0].caption, "&Search");
+    for (size_t i = 1; i < TheRun.ticks.size() && i < 10; ++i) {
+        SCOPED_TRACE("tick " + std::to_string(i));
+        const Snapshot& tick = TheRun.ticks[i];
+        EXPECT_EQ(tick.caption, "&Cancel");
+        EXPECT_FALSE(tick.termBoxEnabled);
+        EXPECT_FALSE(tick.exitEnabled);
+        EXPECT_TRUE(tick.closeGreyed);
+        EXPECT_EQ(tick.scanCount, i < 2 ? 0 : static_cast<int>(i - 2) * 200);
+    }
+    EXPECT_EQ(TheRun.after.caption, "&Search");
+    EXPECT_TRUE(TheRun.after.termBoxEnabled);
+    EXPECT_TRUE(TheRun.after.exitEnabled);
+    EXPECT_FALSE(TheRun.after.closeGreyed);
+}
+
+TEST_F(RunSearchTest, CancelClickStopsAtTheMultipleOf200WhereItIsHandled) {
+    TheRun = {};
+    TheRun.cancelAtOrAfter = 400;
+    RunDialog();
+    ASSERT_TRUE(TheRun.cancelled);
+    EXPECT_EQ(TheRun.countAtCancel % 200, 0);
+    EXPECT_GE(TheRun.countAtCancel, 400);
+    EXPECT_LT(TheRun.countAtCancel, 1500);
+    EXPECT_EQ(ScanCount, TheRun.countAtCancel);
+    EXPECT_EQ(ScanList.size(), static_cast<size_t>(ScanCount));
+    EXPECT_EQ(TheRun.after.caption, "&Search");
+    EXPECT_TRUE(TheRun.after.exitEnabled);
+}
+
+TEST_F(RunSearchTest, CancelBeforeTheFirstFileFindsNothing) {
+    TheRun = {};
+    TheRun.cancelBeforeFirstFile = true;
+    RunDialog();
+    ASSERT_TRUE(TheRun.cancelled);
+    EXPECT_EQ(TheRun.countAtCancel, 0);
+    EXPECT_EQ(ScanCount, 0);
+    EXPECT_TRUE(ScanList.empty());
+    EXPECT_FALSE(TheRun.after.closeGreyed);
+}
+
+}  // namespace
