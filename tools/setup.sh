@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
           g++-mingw-w64-i686 binutils-mingw-w64-i686
-          wine wine32:i386 wine64 fonts-wine xvfb xauth xdotool imagemagick python3)
+          wine wine32:i386 wine64 fonts-wine xvfb xauth xdotool imagemagick python3
+          vlc-bin vlc-plugin-base)
 
 missing=()
 for p in "${packages[@]}"; do
