@@ -41,8 +41,8 @@ TEST(LaunchPlayerTest, LauncherInTheCurrentDirectoryGetsThePlaylistPathAsItsWhol
         LaunchPlayer();
     }
     ASSERT_TRUE(WaitForFile(base + "\\record.done", 20000));
-    EXPECT_EQ(ReadBytes(base + "\\record.tail"), PlaylistPath());
-    EXPECT_EQ(ReadBytes(base + "\\record.m3u8"), "#EXTM3U\r\n#EXTINF:-1,C:\\Videos\\clip.avi\r\nfile:///C:/Videos/clip.avi\r\n");
+    EXPECT_EQ(ReadFileBytes(base + "\\record.tail"), PlaylistPath());
+    EXPECT_EQ(ReadFileBytes(base + "\\record.m3u8"), "#EXTM3U\r\n#EXTINF:-1,C:\\Videos\\clip.avi\r\nfile:///C:/Videos/clip.avi\r\n");
     ASSERT_TRUE(WaitForFile(base + "\\record.released", 20000));
     DeletePlaylist();
 }
@@ -69,9 +69,9 @@ TEST(LaunchPlayerTest, ExecutableFolderWithSpacesIsPassedUnquoted) {
     CloseHandle(process.hProcess);
 
     ASSERT_TRUE(WaitForFile(base + "\\record.done", 20000));
-    EXPECT_EQ(ReadBytes(base + "\\record.tail"), tools + "\\temp.m3u8");
-    const std::string copy = ReadBytes(base + "\\record.m3u8");
-    EXPECT_EQ(copy, ReadBytes(tools + "\\temp.m3u8"));
+    EXPECT_EQ(ReadFileBytes(base + "\\record.tail"), tools + "\\temp.m3u8");
+    const std::string copy = ReadFileBytes(base + "\\record.m3u8");
+    EXPECT_EQ(copy, ReadFileBytes(tools + "\\temp.m3u8"));
     EXPECT_EQ(copy.find("#EXTM3U\r\n#EXTINF:-1," + base + "\\media\\beach day.mp4\r\nfile:///Z:/"), 0u) << copy;
 }
 

@@ -1,5 +1,7 @@
 #include "tests/playlist/playlist_test_support_win.h"
 
+#include "tests/e2e/driver_win.h"
+
 #include <stdexcept>
 
 namespace playlisttest {
@@ -17,14 +19,7 @@ void ConfigureLauncher(const std::string& recordBase, int holdMs) {
 }
 
 bool WaitForFile(const std::string& path, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    while (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (GetTickCount() - start > timeoutMs) {
-            return false;
-        }
-        Sleep(10);
-    }
-    return true;
+    return e2e::WaitUntil([&] { return e2e::PathExists(path); }, timeoutMs);
 }
 
 }  // namespace playlisttest

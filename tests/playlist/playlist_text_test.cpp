@@ -1,6 +1,7 @@
 #include "playlist/playlist_text.h"
 
 #include "base/ansi.h"
+#include "tests/playlist/playlist_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -62,31 +63,14 @@ TEST(PlaylistTextTest, LinesComeInPairsInEntryOrder) {
         entries.push_back("F" + std::to_string(49 - i) + "\\n.mp4");
     }
     const std::string text = Playlist("C:\\R\\", entries);
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size()) << "text after the last line end";
+    std::string tail;
+    const std::vector<std::string> lines = playlistreading::CrlfLines(text, &tail);
+    EXPECT_EQ(tail, "") << "text after the last line end";
     ASSERT_EQ(lines.size(), 1 + 2 * entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(lines[1 + 2 * i], "#EXTINF:-1,C:\\R\\" + entries[i]);
         EXPECT_EQ(lines[2 + 2 * i], "file:///C:/R/F" + std::to_string(49 - i) + "/n.mp4");
     }
-}
-
-// What a player does with the address line: undo the escapes and read UTF-8.
-std::string DecodeAddress(const std::string& line) {
-    std::string path;
-    for (size_t i = std::string("file:///").size(); i < line.size(); ++i) {
-        if (line[i] == '%') {
-            path += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            path += line[i];
-        }
-    }
-    return path;
 }
 
 bool IsUtf8(const std::string& text) {
@@ -128,7 +112,7 @@ TEST(PlaylistTextTest, EveryByteAWindowsNameMayHoldSurvivesTheRoundTrip) {
     for (char& c : slashed) {
         c = c == '\\' ? '/' : c;
     }
-    EXPECT_EQ(DecodeAddress(address), slashed);
+    EXPECT_EQ(playlistreading::DecodeAddress(address), slashed);
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ TEST_F(ShellAssociationTest, VlcrunBesideTheExecutableIsNotUsedTheShellOpensTheP
     SetValue(std::string(kTypeKey) + "\\shell\\open\\command", "\"" + base_ + "\\associated.exe\" \"%1\"");
     LaunchPlayer();
     ASSERT_TRUE(WaitForFile(base_ + "\\record.done", 20000));
-    EXPECT_EQ(ReadBytes(base_ + "\\record.tail"), "\"" + PlaylistPath() + "\"");
-    EXPECT_EQ(ReadBytes(base_ + "\\record.m3u8"), ReadBytes(PlaylistPath()));
+    EXPECT_EQ(ReadFileBytes(base_ + "\\record.tail"), "\"" + PlaylistPath() + "\"");
+    EXPECT_EQ(ReadFileBytes(base_ + "\\record.m3u8"), ReadFileBytes(PlaylistPath()));
     ASSERT_TRUE(WaitForFile(base_ + "\\record.released", 20000));
     DeleteFileA((ExecutableFolder() + "vlcrun.exe").c_str());
 }

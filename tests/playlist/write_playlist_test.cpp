@@ -3,6 +3,7 @@
 #include "base/shared_state.h"
 #include "playlist/playlist_win.h"
 #include "scan/scan_win.h"
+#include "tests/playlist/playlist_reading.h"
 #include "tests/scan/test_files_win.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST(WritePlaylistTest, ExactBytesBesideTheExecutable) {
 
     SetMatches("D:\\My Videos\\", {"Summer trip\\beach day.mp4", "Caf\xE9\\50% off #2.mp4"});
     WritePlaylist();
-    EXPECT_EQ(ReadBytes(PlaylistPath()),
+    EXPECT_EQ(ReadFileBytes(PlaylistPath()),
               "#EXTM3U\r\n"
               "#EXTINF:-1,D:\\My Videos\\Summer trip\\beach day.mp4\r\n"
               "file:///D:/My%20Videos/Summer%20trip/beach%20day.mp4\r\n"
@@ -70,7 +71,7 @@ TEST(WritePlaylistTest, FileAlreadyThere) {
         if (holder != INVALID_HANDLE_VALUE) {
             CloseHandle(holder);
         }
-        EXPECT_EQ(ReadBytes(path), row.expected);
+        EXPECT_EQ(ReadFileBytes(path), row.expected);
         // Only an ordinary file is deleted.
         DeletePlaylist();
         EXPECT_EQ(GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES, row.deletedAfter);
@@ -127,15 +128,12 @@ TEST(WritePlaylistTest, PlayerOpensEveryEntryWhateverItsName) {
     FilterByTerm("");
     ASSERT_EQ(MatchCount, static_cast<int>(files.size()));
     WritePlaylist();
-    const std::string text = ReadBytes(PlaylistPath());
+    const std::string text = ReadFileBytes(PlaylistPath());
     ASSERT_EQ(text.substr(0, 9), "#EXTM3U\r\n");
 
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size());
+    std::string tail;
+    const std::vector<std::string> lines = playlistreading::CrlfLines(text, &tail);
+    EXPECT_EQ(tail, "");
     ASSERT_EQ(lines.size(), 1 + 2 * files.size());
     for (size_t i = 1; i + 1 < lines.size(); i += 2) {
         SCOPED_TRACE(lines[i]);
@@ -145,17 +143,13 @@ TEST(WritePlaylistTest, PlayerOpensEveryEntryWhateverItsName) {
         EXPECT_TRUE(OpensAsFile(title));
 
         const std::string& address = lines[i + 1];
-        ASSERT_EQ(address.rfind("file:///", 0), 0u);
-        std::string decoded;
-        for (size_t k = 8; k < address.size(); ++k) {
-            const char c = address[k];
+        for (char c : address) {
             ASSERT_TRUE(c > ' ' && c < 0x7F && c != '#' && c != '[' && c != ']') << "raw byte " << int(c);
-            if (c == '%') {
-                decoded += static_cast<char>(std::stoi(address.substr(k + 1, 2), nullptr, 16));
-                k += 2;
-            } else {
-                decoded += c == '/' ? '\\' : c;
-            }
+        }
+        std::string decoded = playlistreading::DecodeAddress(address);
+        ASSERT_FALSE(decoded.empty()) << "not a file address";
+        for (char& c : decoded) {
+            c = c == '/' ? '\\' : c;
         }
         std::wstring path;
         ASSERT_TRUE(FromUtf8(decoded, path)) << "address is not UTF-8";

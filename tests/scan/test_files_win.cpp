@@ -1,7 +1,6 @@
 #include "tests/scan/test_files_win.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 
 namespace testfiles {
@@ -72,55 +71,6 @@ void MakeFile(const std::string& path, std::string_view bytes) {
     const BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     Require(ok && written == bytes.size(), "cannot write " + path);
-}
-
-std::string ReadBytes(const std::string& path) {
-    HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return {};
-    }
-    std::string bytes;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        bytes.append(buffer, got);
-    }
-    CloseHandle(file);
-    return bytes;
-}
-
-void RemoveTree(const std::string& path) {
-    const std::wstring base = LongForm(path);
-    const DWORD attributes = GetFileAttributesW(base.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return;
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        WIN32_FIND_DATAW entry;
-        HANDLE find = FindFirstFileW((base + L"\\*").c_str(), &entry);
-        if (find != INVALID_HANDLE_VALUE) {
-            std::vector<std::string> names;
-            do {
-                if (std::wcscmp(entry.cFileName, L".") != 0 && std::wcscmp(entry.cFileName, L"..") != 0) {
-                    char name[MAX_PATH * 3];
-                    WideCharToMultiByte(CP_ACP, 0, entry.cFileName, -1, name, sizeof name, nullptr, nullptr);
-                    names.push_back(name);
-                }
-            } while (FindNextFileW(find, &entry));
-            FindClose(find);
-            for (const std::string& name : names) {
-                RemoveTree(path + "\\" + name);
-            }
-        }
-        SetFileAttributesW(base.c_str(), FILE_ATTRIBUTE_NORMAL);
-        RemoveDirectoryW(base.c_str());
-        return;
-    }
-    SetFileAttributesW(base.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!DeleteFileW(base.c_str())) {
-        RemoveDirectoryW(base.c_str());
-    }
 }
 
 std::string UnixPath(const std::string& windowsPath) {

@@ -1,6 +1,8 @@
 #pragma once
 // Real files and folders for the Wine tests of the scan and the playlist: a fresh folder of the
 // test run, files at any path length, Unix links, a plain reference listing and a message probe.
+#include "tests/e2e/driver_win.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -16,8 +18,8 @@ std::string FreshFolder(const std::string& name);
 // Paths are ANSI; they may be longer than MAX_PATH. Parent folders are made on the way.
 void MakeFolder(const std::string& path);
 void MakeFile(const std::string& path, std::string_view bytes = {});
-std::string ReadBytes(const std::string& path);
-void RemoveTree(const std::string& path);
+using e2e::ReadFileBytes;
+using e2e::RemoveTree;  // at most MAX_PATH long
 
 // A Unix symbolic link at linkPath (its folder must exist) whose text is target, as `ln -s` makes it.
 // The target must exist: Wine does not list a link that leads nowhere.
