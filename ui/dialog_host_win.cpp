@@ -183,6 +183,16 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     }
 }
 
+// A control that wants all keys gets every key message, mnemonics included. Wine's
+// IsDialogMessage still acts on Alt+letter for such a control; Windows leaves it to the control.
+bool TakenByDialog(HWND dialog, MSG& msg) {
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && msg.hwnd &&
+        (SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) & DLGC_WANTALLKEYS)) {
+        return false;
+    }
+    return IsDialogMessageA(dialog, &msg) != FALSE;
+}
+
 bool TakeOneMessage(bool sleepWhenIdle) {
     MSG msg;
     if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -192,7 +202,7 @@ bool TakeOneMessage(bool sleepWhenIdle) {
         return false;
     }
     const HWND active = (ActiveDialog && IsWindow(ActiveDialog)) ? ActiveDialog : nullptr;
-    if (!active || !IsDialogMessageA(active, &msg)) {
+    if (!active || !TakenByDialog(active, msg)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -292,7 +302,7 @@ void RunMainDialog(DialogHandler handler) {
             Sleep(1);
             continue;
         }
-        if (!IsWindow(dialog) || !IsDialogMessageA(dialog, &msg)) {
+        if (!IsWindow(dialog) || !TakenByDialog(dialog, msg)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }

@@ -345,21 +345,25 @@ HWND WaitForMainDialog(DWORD pid, DWORD timeoutMs) {
 }
 
 std::string WindowText(HWND window) {
-    // Asked through the window, so that an edit field's own text is read; a window that is busy
-    // (the program blocks in its pauses) is read from what the system keeps.
-    DWORD_PTR length = 0;
-    if (SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 500, &length)) {
-        std::string text(length + 1, '\0');
-        DWORD_PTR copied = 0;
-        if (SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                                SMTO_ABORTIFHUNG, 500, &copied)) {
-            text.resize(std::min<size_t>(copied, length));
-            return text;
+    // An edit field keeps its text itself and is asked for it; every other window's text is read
+    // from what the system keeps, which needs no answer from a program that may be busy in a pause.
+    if (_stricmp(ClassOf(window).c_str(), "Edit") == 0) {
+        DWORD_PTR length = 0;
+        if (SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000, &length)) {
+            std::string text(length + 1, '\0');
+            DWORD_PTR copied = 0;
+            if (SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                                    SMTO_ABORTIFHUNG, 1000, &copied)) {
+                text.resize(std::min<size_t>(copied, length));
+                return text;
+            }
         }
+        return {};
     }
-    char buffer[65536];
-    const int got = GetWindowTextA(window, buffer, sizeof buffer);
-    return std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0);
+    std::string text(65536, '\0');
+    const int got = GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return text;
 }
 
 std::string ClassOf(HWND window) {
@@ -463,11 +467,52 @@ void TypeText(std::string_view ascii) {
     }
 }
 
+HCURSOR CurrentCursor() {
+    CURSORINFO info{};
+    info.cbSize = sizeof info;
+    GetCursorInfo(&info);
+    return info.hCursor;
+}
+
 COLORREF Pixel(HWND window, int x, int y) {
     HDC dc = GetDC(window);
     const COLORREF colour = GetPixel(dc, x, y);
     ReleaseDC(window, dc);
     return colour;
+}
+
+std::vector<COLORREF> Pixels(HWND window, const RECT& rect) {
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    std::vector<COLORREF> pixels;
+    if (width <= 0 || height <= 0) {
+        return pixels;
+    }
+    HDC dc = GetDC(window);
+    HDC memory = CreateCompatibleDC(dc);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, dc, rect.left, rect.top, SRCCOPY);
+        GdiFlush();
+        const auto* quad = static_cast<const RGBQUAD*>(bits);
+        pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int i = 0; i < width * height; ++i) {
+            pixels.push_back(RGB(quad[i].rgbRed, quad[i].rgbGreen, quad[i].rgbBlue));
+        }
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+    return pixels;
 }
 
 bool SaveScreenshot(const std::string& bmpPath) {

@@ -113,8 +113,13 @@ void KeyDown(WORD vk);
 void KeyUp(WORD vk);
 void TypeText(std::string_view ascii);
 
+// The cursor the system shows now (under Wine a handle of the process that set it).
+HCURSOR CurrentCursor();
+
 // Pixels of a window's client area as the screen shows them (GetPixel of the window's DC).
 COLORREF Pixel(HWND window, int x, int y);
+// The pixels of a rectangle of a window's client area, row by row, read at one moment.
+std::vector<COLORREF> Pixels(HWND window, const RECT& rect);
 // The whole screen as a 24-bit BMP file.
 bool SaveScreenshot(const std::string& bmpPath);
 // One window's client area as a 24-bit BMP file.

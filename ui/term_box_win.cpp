@@ -1,0 +1,91 @@
+#include "ui/term_box_win.h"
+
+#include "base/shared_state.h"
+#include "history/history.h"
+#include "history/history_win.h"
+#include "ui/dialog_host_win.h"
+#include "ui/main_dialog_win.h"
+
+std::vector<std::string> TermBoxItems;
+HWND TermBoxEdit = nullptr;
+HWND TermDropList = nullptr;
+WNDPROC SavedEditProc = nullptr;
+
+namespace {
+
+std::vector<std::string> SplitTerms(const std::string& terms) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = terms.find(TermSeparator, start);
+        items.push_back(terms.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) {
+            return items;
+        }
+        start = end + 1;
+    }
+}
+
+std::string ItemText(HWND box, LRESULT index) {
+    const LRESULT length = SendMessageA(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == CB_ERR || length < 0) {
+        return {};
+    }
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    const LRESULT got = SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(got == CB_ERR || got < 0 ? 0 : static_cast<size_t>(got));
+    return text;
+}
+
+}  // namespace
+
+void FillTermBox(HWND dialog) {
+    const int entry = FindHistoryEntry(SearchRoot);
+    TermBoxItems.clear();
+    if (entry >= 0) {
+        TermBoxItems = SplitTerms(HistoryTerms[static_cast<size_t>(entry)]);
+    }
+    AddControl(ControlKind::ComboBox, IdTermBox, "", 18, 32, 244, 120, 0, 0, TermBoxItems);
+    SetForegroundWindow(GetAncestor(dialog, GA_ROOT));
+    SetFocus(GetDlgItem(dialog, IdTermBox));
+}
+
+void HookTermEditOnListDraw(HWND list) {
+    if (GetFocus() != TermBoxEdit || SavedEditProc || !TermBoxEdit) {
+        return;
+    }
+    TermDropList = list;
+    SavedEditProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(TermBoxEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TermEditProc)));
+}
+
+void RestoreTermEdit() {
+    if (SavedEditProc && TermBoxEdit) {
+        SetWindowLongPtrA(TermBoxEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SavedEditProc));
+    }
+}
+
+LRESULT CALLBACK TermEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYUP && wParam == VK_DELETE) {
+        try {
+            HWND box = GetDlgItem(MainDialog, IdTermBox);
+            const LRESULT index = SendMessageA(TermDropList, LB_GETCURSEL, 0, 0);
+            std::string term;
+            if (index >= 0) {
+                term = ItemText(box, index);
+            } else {
+                const LRESULT selected = SendMessageA(box, CB_GETCURSEL, 0, 0);
+                if (selected >= 0) {
+                    term = ItemText(box, selected);
+                }
+            }
+            ForgetTerm(term);
+            if (index >= 0) {
+                SendMessageA(box, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
+            }
+        } catch (...) {
+            // Forgetting is abandoned; the key still reaches the edit field.
+        }
+    }
+    return CallWindowProcA(SavedEditProc, window, message, wParam, lParam);
+}
