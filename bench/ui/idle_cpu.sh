@@ -30,8 +30,14 @@ measure() {
     local launcher=$!
     sleep 3
     local pid server
-    pid=$(pgrep -f "$pattern" | head -n 1)
-    server=$(pgrep -x wineserver64 || pgrep -x wineserver | head -n 1)
+    pid=$(pgrep -n -f "$pattern")
+    server=""
+    local candidate
+    for candidate in $(pgrep wineserver); do
+        if tr '\0' '\n' < "/proc/$candidate/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+            server=$candidate
+        fi
+    done
     local p0 s0 p1 s1
     p0=$(cpu_ticks "$pid"); s0=$(cpu_ticks "$server")
     sleep "$seconds"
@@ -44,6 +50,8 @@ measure() {
 }
 
 echo "idle CPU over ${seconds} s, dialog open and untouched:"
-measure "plomak.exe (1 ms poll)" "plomak.exe" wine "$build/win32/bin/plomak.exe" "$(plomak_winpath "$folder")"
-measure "empty Win32 program" "empty_window.exe" wine "$build/win32/bench/startup/empty_window.exe"
+# The folder's unique name tells this run's processes from any other Wine program on the machine.
+tag=$(basename "$folder")
+measure "plomak.exe (1 ms poll)" "plomak.exe.*$tag" wine "$build/win32/bin/plomak.exe" "$(plomak_winpath "$folder")"
+measure "empty Win32 program" "empty_window.exe.*$tag" wine "$build/win32/bench/startup/empty_window.exe" "$tag"
 rm -rf "$folder"
