@@ -12,11 +12,11 @@ void PathStore::Append(std::string_view head, std::string_view tail) {
     const size_t blockIndex = count_ / kEntriesPerBlock;
     const size_t slot = count_ % kEntriesPerBlock;
     if (blockIndex == entryBlocks_.size()) {
-        entryBlocks_.push_back(std::make_unique<Entry[]>(kEntriesPerBlock));
+        entryBlocks_.push_back(std::make_unique_for_overwrite<Entry[]>(kEntriesPerBlock));
         lastEntryBlockCapacity_ = kEntriesPerBlock;
     } else if (slot >= lastEntryBlockCapacity_) {
         // The last block was trimmed to its exact size; it grows back to a full block.
-        auto full = std::make_unique<Entry[]>(kEntriesPerBlock);
+        auto full = std::make_unique_for_overwrite<Entry[]>(kEntriesPerBlock);
         std::copy_n(entryBlocks_.back().get(), slot, full.get());
         entryBlocks_.back() = std::move(full);
         lastEntryBlockCapacity_ = kEntriesPerBlock;
@@ -26,7 +26,7 @@ void PathStore::Append(std::string_view head, std::string_view tail) {
         if (textBlocks_.empty() || textBlocks_.back().capacity - textBlocks_.back().used < length) {
             TextBlock block;
             block.capacity = std::max(kTextBlockBytes, length);
-            block.bytes = std::make_unique<char[]>(block.capacity);
+            block.bytes = std::make_unique_for_overwrite<char[]>(block.capacity);
             textBlocks_.push_back(std::move(block));
         }
         TextBlock& block = textBlocks_.back();
@@ -82,7 +82,7 @@ void PathStore::TrimTo(size_t count) {
     ShrinkLastTextBlock();
     const size_t inLastBlock = count_ - (entryBlocks_.size() - 1) * kEntriesPerBlock;
     if (inLastBlock < lastEntryBlockCapacity_) {
-        auto exact = std::make_unique<Entry[]>(inLastBlock);
+        auto exact = std::make_unique_for_overwrite<Entry[]>(inLastBlock);
         std::copy_n(entryBlocks_.back().get(), inLastBlock, exact.get());
         entryBlocks_.back() = std::move(exact);
         lastEntryBlockCapacity_ = inLastBlock;
@@ -98,7 +98,7 @@ void PathStore::ShrinkLastTextBlock() {
     if (block.used == block.capacity || block.used == 0) {
         return;
     }
-    auto exact = std::make_unique<char[]>(block.used);
+    auto exact = std::make_unique_for_overwrite<char[]>(block.used);
     std::memcpy(exact.get(), block.bytes.get(), block.used);
     const char* oldBegin = block.bytes.get();
     const char* oldEnd = oldBegin + block.used;

@@ -46,23 +46,6 @@ bool IsDotEntry(const char* name) {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
-// FindFirstFileExA with the basic information level (no short names) and large fetches lists
-// the same entries in the same order as FindFirstFileA, faster; systems before Windows 7 refuse
-// the basic level, and then FindFirstFileA does the work.
-bool UseBasicListing = true;
-
-HANDLE StartListing(const char* pattern, WIN32_FIND_DATAA& entry) {
-    if (UseBasicListing) {
-        HANDLE find = FindFirstFileExA(pattern, FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
-                                       FIND_FIRST_EX_LARGE_FETCH);
-        if (find != INVALID_HANDLE_VALUE || GetLastError() != ERROR_INVALID_PARAMETER) {
-            return find;
-        }
-        UseBasicListing = false;
-    }
-    return FindFirstFileA(pattern, &entry);
-}
-
 // One walk of a folder tree. The folders on the current path are known by their path length;
 // their identities are read only once a link or junction is met, so ordinary folders cost nothing.
 class TreeWalk {
@@ -76,6 +59,8 @@ public:
             return;
         }
         levels_.emplace_back(path_.size());
+        // One guard for the whole walk: switching the mode costs a system call, twice per folder otherwise.
+        ErrorModeGuard quiet;
         ListFolder();
     }
 
@@ -93,8 +78,7 @@ private:
         const size_t folderLength = path_.size();
         path_ += '*';
         WIN32_FIND_DATAA entry;
-        ErrorModeGuard quiet;
-        UniqueFind find(StartListing(path_.c_str(), entry));
+        UniqueFind find(FindFirstFileA(path_.c_str(), &entry));
         path_.resize(folderLength);
         if (!find) {
             return;

@@ -18,10 +18,10 @@ for files in 200000 1000000; do
     echo "== $files files in $tree"
     mkdir -p "$tree"
     python3 "$root/bench/scan/make_tree.py" "$tree" "$files"
-    out=$("$root/tools/with-test-env" "$build/win32/wine-run" "$bench" "Z:${tree//\//\\}" mp4 "$runs")
+    out=$("$root/tools/with-test-env" "$build/win32/wine-run" "$bench" "Z:${tree//\//\\}" mp4 "$runs" | tr -d '\r')
     echo "$out" | grep -v '^seconds_per_file'
     perFile[$files]=$(echo "$out" | awk '/^seconds_per_file/ {print $2}')
-    scanS=$(echo "$out" | awk '/^ScanFolder \+ FilterByTerm/ {print $5}')
+    scanS=$(echo "$out" | awk '/^ScanFolder \+ FilterByTerm/ {print $4}')
     findTimes=()
     for _ in $(seq "$runs"); do
         start=$(date +%s.%N)

@@ -1,6 +1,7 @@
 // Times the program's scan and match against a bare recursive FindFirstFileA lister over the same
 // tree, in one process, and prints the memory the scan list takes per file.
-//   scan_bench <folder> [term] [runs]
+//   scan_bench <folder> [term] [runs] [bare|scan]
+// With a last argument it does only that one, once, so that two processes can be timed in turn.
 #include "base/shared_state.h"
 #include "scan/scan_win.h"
 
@@ -85,6 +86,20 @@ int main(int argc, char** argv) {
     const std::string root = std::string(argv[1]) + "\\";
     const std::string term = argc > 2 ? argv[2] : "mp4";
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    if (argc > 4) {
+        Listed listed;
+        if (std::strcmp(argv[4], "bare") == 0) {
+            BareList(root, false, listed);
+        } else {
+            SearchRoot = root;
+            ScanFolder(SearchRoot);
+            ScanList.TrimTo(static_cast<size_t>(ScanCount));
+            FilterByTerm(term);
+            listed.files = ScanCount;
+        }
+        std::printf("%ld files\n", listed.files);
+        return 0;
+    }
 
     std::vector<double> bare, basic, scan, match;
     Listed listed;
@@ -140,6 +155,15 @@ int main(int argc, char** argv) {
                 "held by the list %.1f bytes/file\n",
                 perFileMemory, static_cast<double>(ScanList.TextBytes()) / ScanCount, perFileOverhead,
                 static_cast<double>(ScanList.HeldBytes()) / ScanCount);
+    // What the scan's pump costs when no message waits: one call every 200 files.
+    const int pumps = static_cast<int>(listed.files / 200);
+    LARGE_INTEGER p0 = Now();
+    for (int i = 0; i < pumps; ++i) {
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+    }
+    LARGE_INTEGER p1 = Now();
+    std::printf("%d empty PeekMessageA calls    %8.3f s\n", pumps, Seconds(p0, p1));
     std::printf("seconds_per_file %.9f\n", (scanS + matchS) / listed.files);
     return 0;
 }

@@ -42,9 +42,14 @@ head -c 3 "$playlist" | od -An -tx1 | grep -qv 'ef bb bf' || { echo "byte-order 
 
 # The player sees Wine's drive Z: as the Unix root.
 sed 's#file:///Z:/#file:///#' "$playlist" > "$work/home/list.m3u8"
-chown -R nobody "$work/home"
-chmod -R a+rX "$work"
-runuser -u nobody -- env HOME="$work/home" timeout 120 cvlc -I dummy --play-and-exit --aout=dummy --vout=dummy \
+# VLC refuses to run as root: then it runs as nobody.
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    chown -R nobody "$work/home"
+    chmod -R a+rX "$work"
+    as_user=(runuser -u nobody --)
+fi
+"${as_user[@]}" env HOME="$work/home" timeout 120 cvlc -I dummy --play-and-exit --aout=dummy --vout=dummy \
     --no-video -vv "$work/home/list.m3u8" > "$work/vlc.log" 2>&1 || true
 opened=$(grep -c "/media/.*' successfully opened" "$work/vlc.log" || true)
 failed=$(grep -cE "unable to open the MRL|open of .* failed" "$work/vlc.log" || true)
