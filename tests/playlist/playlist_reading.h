@@ -6,6 +6,17 @@
 
 namespace playlistreading {
 
+// Every byte from the space up that a Windows file name may hold, in order.
+inline std::string AllowedNameBytes() {
+    std::string bytes;
+    for (int c = 0x20; c <= 0xFF; ++c) {
+        if (std::string("\\/:*?\"<>|").find(static_cast<char>(c)) == std::string::npos) {
+            bytes += static_cast<char>(c);
+        }
+    }
+    return bytes;
+}
+
 // The lines of the text; *tail is what follows the last line end (nothing, in a good playlist).
 inline std::vector<std::string> CrlfLines(const std::string& text, std::string* tail) {
     std::vector<std::string> lines;

@@ -91,12 +91,7 @@ bool IsUtf8(const std::string& text) {
 }
 
 TEST(PlaylistTextTest, EveryByteAWindowsNameMayHoldSurvivesTheRoundTrip) {
-    std::string name;
-    for (int c = 0x20; c <= 0xFF; ++c) {
-        if (std::string("\\/:*?\"<>|").find(static_cast<char>(c)) == std::string::npos) {
-            name += static_cast<char>(c);
-        }
-    }
+    const std::string name = playlistreading::AllowedNameBytes();
     const std::string text = Playlist("C:\\Root dir\\", {"Sub #1\\" + name});
     const size_t titleStart = text.find("#EXTINF:-1,") + 11;
     const std::string title = text.substr(titleStart, text.find("\r\n", titleStart) - titleStart);

@@ -104,12 +104,7 @@ bool OpensAsFile(const std::wstring& path) {
 
 TEST(WritePlaylistTest, PlayerOpensEveryEntryWhateverItsName) {
     // Every byte a Windows name may hold, spread over names that end in an extension.
-    std::string allowed;
-    for (int c = 0x20; c <= 0xFF; ++c) {
-        if (std::string("\\/:*?\"<>|").find(static_cast<char>(c)) == std::string::npos) {
-            allowed += static_cast<char>(c);
-        }
-    }
+    const std::string allowed = playlistreading::AllowedNameBytes();
     const std::string root = FreshFolder("every name") + "\\";
     std::vector<std::string> files;
     for (size_t start = 0; start < allowed.size(); start += 24) {
