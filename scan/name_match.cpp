@@ -9,8 +9,12 @@ std::string_view NamePart(std::string_view entry) {
     if (entry.size() > kLongestMatchedEntry) {
         return {};
     }
-    const size_t separator = entry.find_last_of("\\:");
-    std::string_view name = separator == std::string_view::npos ? entry : entry.substr(separator + 1);
+    // A plain loop: find_last_of tests each byte against its set through a library call.
+    size_t start = entry.size();
+    while (start > 0 && entry[start - 1] != '\\' && entry[start - 1] != ':') {
+        --start;
+    }
+    std::string_view name = entry.substr(start);
     const size_t dot = name.rfind('.');
     return dot == std::string_view::npos ? name : name.substr(0, dot);
 }
