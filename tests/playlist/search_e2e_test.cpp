@@ -1,0 +1,68 @@
+// A search in the real program with the test launcher in the current directory: the launcher
+// gets the playlist path as its whole tail and reads exactly the playlist of the matches.
+#include "tests/e2e/driver_win.h"
+#include "tests/playlist/playlist_test_support_win.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace e2e;
+
+// The address form of a path whose bytes are ASCII letters, digits, "-._~", spaces and backslashes.
+std::string PlainAddress(const std::string& path) {
+    std::string address;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        if (c == '\\') {
+            address += '/';
+        } else if (c == ' ') {
+            address += "%20";
+        } else {
+            EXPECT_TRUE(isalnum(static_cast<unsigned char>(c)) || std::string("-._~").find(c) != std::string::npos ||
+                        (c == ':' && i == 1))
+                << "test folder holds a byte the helper does not escape: " << c;
+            address += c;
+        }
+    }
+    return address;
+}
+
+TEST(SearchE2ETest, LauncherGetsTheExactPlaylistAndTail) {
+    TempDir temp;
+    Program program(temp.Sub("Program Files\\plomak tools"));
+    const std::string tree = temp.Sub("My Videos", true);
+    for (const char* file : {"Summer trip\\beach day.mp4", "Caf\xE9 #1\\50% off BEACH.mkv", "beach.txt\\other.avi"}) {
+        ASSERT_TRUE(WriteFileBytes(tree + "\\" + file, "x"));
+    }
+    const std::string cwd = temp.Sub("cwd", true);
+    playlisttest::PlaceLauncher(cwd);
+    const std::string record = temp.Sub("record");
+    ASSERT_TRUE(program.Start("\"" + tree + "\\\"", cwd, {{"PLOMAK_LAUNCHER_RECORD", record}}));
+    HWND dialog = WaitForMainDialog(program.Pid());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 99).window != nullptr; }, 15000));
+    BringToFront(dialog);
+    TypeText("Beach");
+    ClickControl(dialog, 1);
+
+    ASSERT_TRUE(WaitUntil([&] { return PathExists(record + ".done"); }, 20000));
+    EXPECT_EQ(ReadFileBytes(record + ".tail"), program.Folder() + "\\temp.m3u8");
+    // Listing order: the folders sort as "CAF\xC9 #1" before "SUMMER TRIP".
+    const std::string root = tree + "\\";
+    EXPECT_EQ(ReadFileBytes(record + ".m3u8"),
+              "#EXTM3U\r\n"
+              "#EXTINF:-1," + root + "Caf\xC3\xA9 #1\\50% off BEACH.mkv\r\n"
+              "file:///" + PlainAddress(root) + "Caf%C3%A9%20%231/50%25%20off%20BEACH.mkv\r\n"
+              "#EXTINF:-1," + root + "Summer trip\\beach day.mp4\r\n"
+              "file:///" + PlainAddress(root) + "Summer%20trip/beach%20day.mp4\r\n");
+    EXPECT_EQ(Control(dialog, 101).text, "2 / 3");
+    // The dialog hides for the removal wait; the process need not be waited for.
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog); }, 5000));
+    EXPECT_TRUE(program.Running());
+    program.Kill();
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// The real program scanning a million files: a Cancel click is handled during the scan, which
+// stops at a multiple of 200 files.
+#include "tests/e2e/driver_win.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using namespace e2e;
+
+TEST(SearchE2ETest, CancelDuringAMillionFileScanIsHandledAndStopsAtAMultipleOf200) {
+    std::string tree = "Z:" PLOMAK_MILLION_TREE;
+    std::replace(tree.begin(), tree.end(), '/', '\\');
+    TempDir temp;
+    Program program(temp.Sub("bin"));
+    ASSERT_TRUE(program.Start("\"" + tree + "\"", temp.Path()));
+    HWND dialog = WaitForMainDialog(program.Pid());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 99).window != nullptr; }, 15000));
+    BringToFront(dialog);
+    TypeText("no such name here");
+    ClickControl(dialog, 1);
+    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 1).text == "&Cancel"; }, 5000, 5));
+    EXPECT_FALSE(Control(dialog, 2).enabled);
+    EXPECT_FALSE(Control(dialog, 99).enabled);
+    Sleep(1500);
+    ASSERT_EQ(Control(dialog, 101).text, "") << "the scan ended before the click";
+    const DWORD clicked = GetTickCount();
+    ClickControl(dialog, 1);
+    ASSERT_TRUE(WaitUntil([&] { return !Control(dialog, 101).text.empty(); }, 10000, 5));
+    const DWORD answeredMs = GetTickCount() - clicked;
+    const std::string count = Control(dialog, 101).text;
+    ASSERT_EQ(count.rfind("0 / ", 0), 0u) << count;
+    const int scanned = std::stoi(count.substr(4));
+    EXPECT_EQ(scanned % 200, 0) << count;
+    EXPECT_GT(scanned, 0);
+    EXPECT_LT(scanned, 1000000);
+    EXPECT_LT(answeredMs, 2000u);
+    DWORD code = 99;
+    EXPECT_TRUE(program.WaitExit(15000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+}  // namespace
