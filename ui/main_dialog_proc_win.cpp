@@ -45,6 +45,15 @@ HFONT MakeCountFont(HWND label) {
 
 bool DialogEnded(HWND dialog) { return !IsWindow(dialog); }
 
+// What was painted reaches the screen now, before a pause that handles no messages. Windows may
+// still hold the thread's last drawing calls in its batch. Wine paints into an off-screen copy of
+// the window and copies it to the screen only when the thread waits for messages, or once it has
+// drawn for 50 ms; a wait of no time that no input can end makes it copy, and takes no message.
+void ShowWhatWasPainted() {
+    GdiFlush();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, 0);
+}
+
 void SearchFlow(HWND dialog) {
     RunSearch(dialog);
     if (DialogEnded(dialog)) {
@@ -68,6 +77,7 @@ void SearchFlow(HWND dialog) {
     RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     RedrawWindow(GetDlgItem(dialog, IdFoundLabel), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     RedrawWindow(countLabel, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    ShowWhatWasPainted();
     Sleep(kResultPauseMs);
     SetForegroundWindow(dialog);
     SetFocus(GetDlgItem(dialog, IdExit));

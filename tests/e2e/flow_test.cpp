@@ -69,9 +69,7 @@ TEST_F(Flow, NoMatchShowsRedCountPausesAndLeavesNothing) {
     EXPECT_FALSE(PathExists(RoamingAppData() + "plomak.001"));
 }
 
-// Known to fail under Wine when a term was typed: the count label is not on screen during the
-// pause although its text is set and it was painted. Enabled once that is understood and mended.
-TEST_F(Flow, DISABLED_CountIsOnScreenInRedDuringThePause) {
+TEST_F(Flow, CountIsOnScreenInRedDuringThePause) {
     MakeTree({"clip.avi"});
     HWND dialog = StartOnTree();
     BringToFront(dialog);
