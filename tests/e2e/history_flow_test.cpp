@@ -3,7 +3,7 @@
 // run that ends during its scan leaves nothing behind.
 #include "history/history_win.h"
 #include "tests/e2e/driver_win.h"
-#include "tests/e2e/large_tree.h"
+#include "tests/e2e/scenario_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace {
 
 using namespace e2e;
 
-constexpr DWORD kWait = 15000;
+constexpr DWORD kWait = kScenarioWait;
 
 bool IsDarkGreen(COLORREF c) { return GetGValue(c) >= 60 && GetGValue(c) <= 140 && GetRValue(c) <= 40 && GetBValue(c) <= 40; }
 bool IsRed(COLORREF c) { return GetRValue(c) >= 200 && GetGValue(c) <= 80 && GetBValue(c) <= 80; }
@@ -79,19 +79,9 @@ protected:
     }
 
     HWND Start(const std::string& folder, const std::string& record) {
-        EXPECT_TRUE(program.Start("\"" + folder + "\"", cwd, {{"PLOMAK_LAUNCHER_RECORD", record}}));
-        HWND dialog = WaitForMainDialog(program.Pid());
-        EXPECT_NE(dialog, nullptr);
-        EXPECT_TRUE(WaitUntil([&] { return Control(dialog, 99).window != nullptr; }, kWait));
-        BringToFront(dialog);
-        return dialog;
+        return StartWithRecord(program, folder, cwd, record);
     }
-
-    DWORD ExitCode() {
-        DWORD code = 99;
-        EXPECT_TRUE(program.WaitExit(kWait, &code));
-        return code;
-    }
+    DWORD ExitCode() { return ExitCodeOf(program); }
 
     TempDir temp;
     Program program{temp.Sub("bin")};

@@ -1,7 +1,7 @@
 // The "[?]" link of the real program: the shell opens the help page with the user's http handler,
 // here the test launcher, so nothing reaches the network; the dialog stays, a scan goes on.
 #include "tests/e2e/driver_win.h"
-#include "tests/e2e/large_tree.h"
+#include "tests/e2e/scenario_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 
 using namespace e2e;
 
-constexpr DWORD kWait = 15000;
+constexpr DWORD kWait = kScenarioWait;
 // Wine 8's shell looks the protocol up in HKEY_CLASSES_ROOT without the per-user classes of
 // HKEY_CURRENT_USER\Software\Classes, so the handler is changed where the shell reads it.
 const char kHandlerKey[] = "http\\shell\\open\\command";
@@ -80,20 +80,8 @@ protected:
         EXPECT_EQ(DefaultValue(HKEY_CLASSES_ROOT, kHandlerKey), before) << "the http handler was not put back";
     }
 
-    HWND Start(const std::string& folder) {
-        EXPECT_TRUE(program.Start("\"" + folder + "\"", temp.Path(), {{"PLOMAK_LAUNCHER_RECORD", record}}));
-        HWND dialog = WaitForMainDialog(program.Pid());
-        EXPECT_NE(dialog, nullptr);
-        EXPECT_TRUE(WaitUntil([&] { return Control(dialog, 99).window != nullptr; }, kWait));
-        BringToFront(dialog);
-        return dialog;
-    }
-
-    DWORD ExitCode() {
-        DWORD code = 99;
-        EXPECT_TRUE(program.WaitExit(kWait, &code));
-        return code;
-    }
+    HWND Start(const std::string& folder) { return StartWithRecord(program, folder, temp.Path(), record); }
+    DWORD ExitCode() { return ExitCodeOf(program); }
 
     TempDir temp;
     Program program{temp.Sub("bin")};
