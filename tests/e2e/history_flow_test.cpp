@@ -130,6 +130,7 @@ TEST_F(HistoryFlow, FirstSearchThenTheTermAcrossRuns) {
         ASSERT_TRUE(WaitUntil([&] { return HistoryRecordOf(1) == root + "|Beach\nSunSet"; }, kWait))
             << HistoryRecordOf(1);
         program.Kill();
+        ASSERT_TRUE(PathExists(program.Folder() + "\\temp.m3u8")) << "the ended run should have left its playlist";
     }
 
     // Another folder's terms, stored beside them; they must come through untouched.
