@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -51,8 +50,7 @@ TEST(RemovePlaylistTest, WaitsDeletesRetriesAndGivesUp) {
     } rows[] = {
         {"nobody holds it", true, FILE_ATTRIBUTE_NORMAL, 0, true, 370, 1500},
         {"never written", false, FILE_ATTRIBUTE_NORMAL, 0, true, 370, 1500},
-        // The hold includes the 2 s that hiding takes under Wine without a window manager.
-        {"held for 4 s", true, FILE_ATTRIBUTE_NORMAL, 4000, true, 1000, 3500},
+        {"held for 2 s", true, FILE_ATTRIBUTE_NORMAL, 2000, true, 1000, 3500},
         // Waiting cannot make these deletable: the loop ends at its first test.
         {"hidden", true, FILE_ATTRIBUTE_HIDDEN, 0, false, 370, 1500},
         {"read-only", true, FILE_ATTRIBUTE_READONLY, 0, false, 370, 1500},
@@ -64,6 +62,10 @@ TEST(RemovePlaylistTest, WaitsDeletesRetriesAndGivesUp) {
     HWND window = CreateWindowExA(0, "STATIC", "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
                                   nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
+    // The dialog is hidden first. Hiding takes about 2 s under Wine without a window manager, and
+    // by an amount that varies, so the timed rows below start with the window hidden already.
+    RemovePlaylistWith(window, kShort);
+    EXPECT_FALSE(IsWindowVisible(window));
     int n = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -74,13 +76,11 @@ TEST(RemovePlaylistTest, WaitsDeletesRetriesAndGivesUp) {
             MakeFile(path, "#EXTM3U\r\n");
             SetFileAttributesA(path.c_str(), row.attributes);
         }
-        const DWORD hideCost = HideCost(window);
         Holder* holder = row.holdMs > 0 ? new Holder(base + "\\record" + std::to_string(n++), row.holdMs) : nullptr;
         const DWORD start = GetTickCount();
         RemovePlaylistWith(window, kShort);
-        const DWORD took = GetTickCount() - start - std::min(hideCost, GetTickCount() - start);
+        const DWORD took = GetTickCount() - start;
         delete holder;
-        EXPECT_FALSE(IsWindowVisible(window));
         EXPECT_EQ(GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES, row.gone);
         EXPECT_GE(took, row.atLeastMs);
         EXPECT_LT(took, row.belowMs);
