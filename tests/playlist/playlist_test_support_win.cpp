@@ -23,16 +23,3 @@ bool WaitForFile(const std::string& path, DWORD timeoutMs) {
 }
 
 }  // namespace playlisttest
-
-namespace playlisttest {
-
-DWORD HideCost(HWND window) {
-    ShowWindow(window, SW_SHOW);
-    const DWORD start = GetTickCount();
-    ShowWindow(window, SW_HIDE);
-    const DWORD cost = GetTickCount() - start;
-    ShowWindow(window, SW_SHOW);
-    return cost;
-}
-
-}  // namespace playlisttest

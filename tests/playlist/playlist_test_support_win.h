@@ -20,8 +20,5 @@ bool WaitForFile(const std::string& path, DWORD timeoutMs);
 
 namespace playlisttest {
 
-// How long hiding the shown window takes: under Wine without a window manager, about 2 s.
-// Leaves the window shown.
-DWORD HideCost(HWND window);
 
 }  // namespace playlisttest

@@ -57,13 +57,13 @@ private:
     std::thread thread_;
 };
 
-// Times run from the end of the dialog's hide, which takes about 2 s under Wine without a window manager.
+// The window starts hidden: hiding takes about 2 s under Wine without a window manager, by an amount
+// that varies too much to subtract from the waits measured here (the hide itself is tested elsewhere).
 void RemoveAndMeasure(int holdMs) {
     const std::string base = FreshFolder("timing " + std::to_string(holdMs));
     MakeFile(PlaylistPath(), "#EXTM3U\r\n");
-    HWND window = CreateWindowExA(0, "STATIC", "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+    HWND window = CreateWindowExA(0, "STATIC", "dialog", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
-    const DWORD hideCost = HideCost(window);
     PROCESS_INFORMATION process{};
     if (holdMs > 0) {
         ConfigureLauncher(base + "\\record", holdMs);
@@ -77,14 +77,14 @@ void RemoveAndMeasure(int holdMs) {
     }
     Watch watch(holdMs > 0 ? base + "\\record.released" : "");
     RemovePlaylist(window);
-    const DWORD returnedAfter = GetTickCount() - watch.Start() - hideCost;
-    const DWORD vanishedAfter = watch.VanishedAfter() - hideCost;
+    const DWORD returnedAfter = GetTickCount() - watch.Start();
+    const DWORD vanishedAfter = watch.VanishedAfter();
     EXPECT_FALSE(IsWindowVisible(window));
     if (holdMs == 0) {
         EXPECT_GE(vanishedAfter, 44900u);
         EXPECT_LT(vanishedAfter, 45400u);
     } else {
-        const DWORD releasedAfter = watch.ReleasedAfter() - hideCost;
+        const DWORD releasedAfter = watch.ReleasedAfter();
         ASSERT_GT(releasedAfter, 45000u) << "released before the first delete";
         EXPECT_GE(vanishedAfter + 20, releasedAfter);
         EXPECT_LT(vanishedAfter, releasedAfter + 600);
