@@ -168,6 +168,11 @@ void ScanFolder(const std::string& folder) {
 
 void RunSearch(HWND dialog) {
     PumpOneMessage();
+    // A close command that was already waiting ends the dialog here; a scan after it could be
+    // neither seen nor stopped, since the end of the dialog has set StopRequested already.
+    if (!IsWindow(dialog)) {
+        return;
+    }
     if (ButtonCaption(Control(dialog, IdSearch)) == "&Cancel") {
         StopRequested = true;
         PumpOneMessage();

@@ -30,6 +30,7 @@ struct Snapshot {
 struct Run {
     int cancelAtOrAfter = -1;  // the tick that sees this many files posts a Cancel click
     bool cancelBeforeFirstFile = false;
+    bool closedBeforeStart = false;  // the dialog ends in RunSearch's first pump
     bool cancelled = false;
     int countAtCancel = -1;
     std::vector<Snapshot> ticks;
@@ -55,7 +56,11 @@ INT_PTR TestHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         PostMessageA(dialog, kStart, 0, 0);
         return 0;
     case kStart:
-        PostMessageA(dialog, TheRun.cancelBeforeFirstFile ? kCancelSoon : kTick, 0, 0);
+        if (TheRun.closedBeforeStart) {
+            PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        } else {
+            PostMessageA(dialog, TheRun.cancelBeforeFirstFile ? kCancelSoon : kTick, 0, 0);
+        }
         RunSearch(dialog);
         TheRun.after = Take(dialog);
         EndMainDialog(0);
@@ -167,6 +172,17 @@ TEST_F(RunSearchTest, CancelBeforeTheFirstFileFindsNothing) {
     EXPECT_EQ(ScanCount, 0);
     EXPECT_TRUE(ScanList.empty());
     EXPECT_FALSE(TheRun.after.closeGreyed);
+}
+
+// A close command already waiting when Search is pressed ends the dialog in the first pump: no
+// scan follows, with no window left to show it or to stop it.
+TEST_F(RunSearchTest, DialogClosedInTheFirstPumpScansNothing) {
+    TheRun = {};
+    TheRun.closedBeforeStart = true;
+    RunDialog();
+    EXPECT_EQ(MainDialog, nullptr);
+    EXPECT_EQ(ScanCount, 0);
+    EXPECT_TRUE(ScanList.empty());
 }
 
 }  // namespace
