@@ -22,8 +22,10 @@ void PlaceDialog(HWND dialog) {
     const int height = ClientHeight + (window.bottom - window.top) - (client.bottom - client.top);
     RECT work{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    const int x = (work.left + work.right - width) / 2;
-    const int y = (work.top + work.bottom - height) / 2;
+    // Halves rounded down, also when the window is larger than the work area.
+    const auto half = [](int value) { return value >= 0 ? value / 2 : (value - 1) / 2; };
+    const int x = half(work.left + work.right - width);
+    const int y = half(work.top + work.bottom - height);
     SetWindowPos(dialog, nullptr, x, y, width, height, 0x071C);
 }
 
