@@ -73,8 +73,6 @@ void SearchFlow(HWND dialog) {
         return;
     }
     // The pause handles no messages: paint the result now, so it stays on screen all through it.
-    // Whatever else waits to be painted goes first, so that nothing is painted over the result.
-    RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     RedrawWindow(GetDlgItem(dialog, IdFoundLabel), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     RedrawWindow(countLabel, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     ShowWhatWasPainted();
