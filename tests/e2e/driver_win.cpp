@@ -344,6 +344,15 @@ HWND WaitForMainDialog(DWORD pid, DWORD timeoutMs) {
     return WaitForTopWindow(pid, "#32770", "plomak (quellaby)", timeoutMs);
 }
 
+HWND WaitForReadyDialog(DWORD pid, DWORD timeoutMs) {
+    HWND dialog = WaitForMainDialog(pid, timeoutMs);
+    if (!dialog || !WaitUntil([&] { return GetDlgItem(dialog, 99) != nullptr; }, timeoutMs)) {
+        return nullptr;
+    }
+    BringToFront(dialog);
+    return dialog;
+}
+
 std::string WindowText(HWND window) {
     // An edit field keeps its text itself and is asked for it; every other window's text is read
     // from what the system keeps, which needs no answer from a program that may be busy in a pause.

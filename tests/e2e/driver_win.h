@@ -81,6 +81,9 @@ HWND FindTopWindow(DWORD pid, const char* className, const char* title);
 HWND WaitForTopWindow(DWORD pid, const char* className, const char* title, DWORD timeoutMs);
 // The main dialog of plomak: class "#32770", title "plomak (quellaby)".
 HWND WaitForMainDialog(DWORD pid, DWORD timeoutMs = 15000);
+// The main dialog once its term box, which comes with the delayed start, is there too; brought to
+// the foreground. Null when either does not come in time.
+HWND WaitForReadyDialog(DWORD pid, DWORD timeoutMs = 15000);
 
 std::string WindowText(HWND window);
 std::string ClassOf(HWND window);

@@ -40,10 +40,8 @@ protected:
 
     HWND StartOnTree() {
         EXPECT_TRUE(program.Start("\"" + tree + "\"", temp.Path()));
-        HWND dialog = WaitForMainDialog(program.Pid());
+        HWND dialog = WaitForReadyDialog(program.Pid(), kWait);
         EXPECT_NE(dialog, nullptr);
-        // The term box arrives with the delayed start and takes the focus.
-        EXPECT_TRUE(WaitUntil([&] { return Control(dialog, 99).window != nullptr; }, kWait));
         return dialog;
     }
 
@@ -57,7 +55,6 @@ protected:
 TEST_F(Flow, NoMatchShowsRedCountPausesAndLeavesNothing) {
     MakeTree({"clip.avi", "Summer trip\\beach day.mp4", "Summer trip\\Day 1\\sunset.mkv"});
     HWND dialog = StartOnTree();
-    BringToFront(dialog);
     TypeText("zebra");
     const DWORD clicked = GetTickCount();
     ClickControl(dialog, 1);
@@ -72,7 +69,6 @@ TEST_F(Flow, NoMatchShowsRedCountPausesAndLeavesNothing) {
 TEST_F(Flow, CountIsOnScreenInRedDuringThePause) {
     MakeTree({"clip.avi"});
     HWND dialog = StartOnTree();
-    BringToFront(dialog);
     TypeText("zebra");
     ClickControl(dialog, 1);
     ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "0 / 1"; }, kWait, 5));
@@ -98,7 +94,6 @@ TEST_F(Flow, KeyboardRoles) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         HWND dialog = StartOnTree();
-        BringToFront(dialog);
         TypeText("nomatch");
         row.keys();
         if (row.searches) {
@@ -111,7 +106,6 @@ TEST_F(Flow, KeyboardRoles) {
 TEST_F(Flow, TabOrderAndTheCanvasKeepingKeys) {
     MakeTree({"clip.avi"});
     HWND dialog = StartOnTree();
-    BringToFront(dialog);
     HWND box = Control(dialog, 99).window;
     auto focusId = [&] {
         GUITHREADINFO info{};
@@ -145,7 +139,6 @@ TEST_F(Flow, TabOrderAndTheCanvasKeepingKeys) {
 TEST_F(Flow, TabCyclesSearchExitTermBox) {
     MakeTree({"clip.avi"});
     HWND dialog = StartOnTree();
-    BringToFront(dialog);
     auto focus = [&] {
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
@@ -167,7 +160,6 @@ TEST_F(Flow, TabCyclesSearchExitTermBox) {
 TEST_F(Flow, HandCursorOverTheLinkOnly) {
     MakeTree({"clip.avi"});
     HWND dialog = StartOnTree();
-    BringToFront(dialog);
     // Under Wine a cursor handle belongs to the process that loaded it, so the program's hand
     // cannot be compared with ours: the link must show a cursor of its own, the same every time,
     // and everything else the one default cursor.

@@ -17,10 +17,8 @@ constexpr DWORD kScenarioWait = 15000;
 inline HWND StartWithRecord(Program& program, const std::string& folder, const std::string& currentDirectory,
                             const std::string& record) {
     EXPECT_TRUE(program.Start("\"" + folder + "\"", currentDirectory, {{"PLOMAK_LAUNCHER_RECORD", record}}));
-    HWND dialog = WaitForMainDialog(program.Pid());
+    HWND dialog = WaitForReadyDialog(program.Pid(), kScenarioWait);
     EXPECT_NE(dialog, nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return Control(dialog, 99).window != nullptr; }, kScenarioWait));
-    BringToFront(dialog);
     return dialog;
 }
 

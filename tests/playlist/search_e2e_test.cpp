@@ -41,10 +41,8 @@ TEST(SearchE2ETest, LauncherGetsTheExactPlaylistAndTail) {
     playlisttest::PlaceLauncher(cwd);
     const std::string record = temp.Sub("record");
     ASSERT_TRUE(program.Start("\"" + tree + "\\\"", cwd, {{"PLOMAK_LAUNCHER_RECORD", record}}));
-    HWND dialog = WaitForMainDialog(program.Pid());
+    HWND dialog = WaitForReadyDialog(program.Pid());
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 99).window != nullptr; }, 15000));
-    BringToFront(dialog);
     TypeText("Beach");
     ClickControl(dialog, 1);
 

@@ -17,10 +17,8 @@ TEST(SearchE2ETest, CancelDuringAMillionFileScanIsHandledAndStopsAtAMultipleOf20
     TempDir temp;
     Program program(temp.Sub("bin"));
     ASSERT_TRUE(program.Start("\"" + tree + "\"", temp.Path()));
-    HWND dialog = WaitForMainDialog(program.Pid());
+    HWND dialog = WaitForReadyDialog(program.Pid());
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 99).window != nullptr; }, 15000));
-    BringToFront(dialog);
     TypeText("no such name here");
     ClickControl(dialog, 1);
     ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 1).text == "&Cancel"; }, 5000, 5));
