@@ -99,7 +99,7 @@ std::optional<SysColours> DefaultColoursOf(UINT message) {
     }
 }
 
-INT_PTR RealiseColours(UINT message, HDC dc, HWND sender, SysColours defaults) {
+INT_PTR RealiseColours(HDC dc, HWND sender, SysColours defaults) {
     ControlRecord* record = RecordOfColourSender(sender);
     if (!record || !record->foreground) {
         return 0;
@@ -116,13 +116,12 @@ INT_PTR RealiseColours(UINT message, HDC dc, HWND sender, SysColours defaults) {
         return reinterpret_cast<INT_PTR>(GetSysColorBrush(defaults.background));
     }
     SetBkColor(dc, static_cast<COLORREF>(bg));
-    (void)message;
     return reinterpret_cast<INT_PTR>(record->brush.get());
 }
 
 INT_PTR HostDefaults(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (auto defaults = DefaultColoursOf(message)) {
-        return RealiseColours(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), *defaults);
+        return RealiseColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), *defaults);
     }
     switch (message) {
     case WM_DRAWITEM: {
@@ -193,22 +192,21 @@ bool TakenByDialog(HWND dialog, MSG& msg) {
     return IsDialogMessageA(dialog, &msg) != FALSE;
 }
 
-bool TakeOneMessage(bool sleepWhenIdle) {
+// Takes the next message of the thread, offers it to the keyboard handling of keysDialog (when that
+// window still exists), else translates and dispatches it; with none waiting, sleeps 1 ms if asked.
+void TakeOneMessage(HWND keysDialog, bool sleepWhenIdle) {
     MSG msg;
     if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (sleepWhenIdle) {
             Sleep(1);
         }
-        return false;
+        return;
     }
-    const HWND active = (ActiveDialog && IsWindow(ActiveDialog)) ? ActiveDialog : nullptr;
-    if (!active || !TakenByDialog(active, msg)) {
+    if (!keysDialog || !IsWindow(keysDialog) || !TakenByDialog(keysDialog, msg)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    return true;
 }
-
 }  // namespace
 
 HWND CreateHostDialog(const void* dialogTemplate) {
@@ -297,15 +295,7 @@ void RunMainDialog(DialogHandler handler) {
     const HWND dialog = MainDialog;
     ShowWindow(dialog, SW_SHOW);
     while (IsWindow(dialog)) {
-        MSG msg;
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            Sleep(1);
-            continue;
-        }
-        if (!IsWindow(dialog) || !TakenByDialog(dialog, msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+        TakeOneMessage(dialog, true);
     }
     Handler = nullptr;
 }
@@ -319,6 +309,6 @@ void EndMainDialog(int /*result*/) {
     DestroyWindow(dialog);
 }
 
-void PumpOneMessage() { TakeOneMessage(true); }
+void PumpOneMessage() { TakeOneMessage(ActiveDialog, true); }
 
-void PumpOneMessageNoSleep() { TakeOneMessage(false); }
+void PumpOneMessageNoSleep() { TakeOneMessage(ActiveDialog, false); }

@@ -29,7 +29,7 @@ void PlaceDialog(HWND dialog) {
     SetWindowPos(dialog, nullptr, x, y, width, height, 0x071C);
 }
 
-void SetIcons(HWND dialog) {
+void SetIcons() {
     const HINSTANCE module = GetModuleHandleA(nullptr);
     if (auto big = static_cast<HICON>(LoadImageA(module, "AICO", IMAGE_ICON, 32, 32, 0))) {
         KeepDialogIcon(ICON_BIG, big);
@@ -37,7 +37,6 @@ void SetIcons(HWND dialog) {
     if (auto small = static_cast<HICON>(LoadImageA(module, "AICO", IMAGE_ICON, 16, 16, 0))) {
         KeepDialogIcon(ICON_SMALL, small);
     }
-    (void)dialog;
 }
 
 }  // namespace
@@ -51,7 +50,7 @@ HWND BuildMainDialog() {
     }
     PlaceDialog(dialog);
     SetWindowTextA(dialog, kDialogTitle);
-    SetIcons(dialog);
+    SetIcons();
 
     std::string folder = SearchRoot;
     while (!folder.empty() && folder.back() == '\\') {
