@@ -1,31 +1,142 @@
 #include "base/ansi.h"
+#include "base/ansi_win.h"
+#include "base/utf8.h"
 
 #include <windows.h>
 
-#include <vector>
+#include <cstdlib>
 
-void AnsiLowerInPlace(std::string& text) {
-    // CharLowerBuffA takes a DWORD length; texts here are far below 4 GB.
-    if (!text.empty()) {
-        CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
-    }
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 units are wchar_t here");
+
+namespace {
+
+void LowerUnits(char16_t* units, size_t count) {
+    // CharLowerBuffW takes a DWORD length; texts here are far below 4 GB.
+    CharLowerBuffW(reinterpret_cast<wchar_t*>(units), static_cast<DWORD>(count));
 }
 
-std::string AnsiToUtf8(std::string_view text) {
+bool IsSingleByteCodePage() {
+    static const bool singleByte = [] {
+        CPINFO info{};
+        return GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 1;
+    }();
+    return singleByte;
+}
+
+// The legacy code page of the system locale. Under the manifest's UTF-8 GetACP answers 65001, but
+// the locale still names the code page that earlier programs wrote their text in.
+unsigned LegacyCodePage() {
+    static const unsigned page = [] {
+        char digits[8] = {};
+        if (GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, digits, sizeof digits) <= 0) {
+            return 0u;
+        }
+        return static_cast<unsigned>(std::strtoul(digits, nullptr, 10));
+    }();
+    return page;
+}
+
+std::wstring ToWide(UINT codePage, std::string_view text) {
     if (text.empty()) {
         return {};
     }
-    const int wideLength = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (wideLength <= 0) {
-        return {};
-    }
-    std::vector<wchar_t> wide(static_cast<size_t>(wideLength));
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), wideLength);
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    const int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     if (length <= 0) {
         return {};
     }
-    std::string out(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, out.data(), length, nullptr, nullptr);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+void AppendAs(UINT codePage, std::wstring_view units, std::string& out) {
+    if (units.empty()) {
+        return;
+    }
+    const int length =
+        WideCharToMultiByte(codePage, 0, units.data(), static_cast<int>(units.size()), nullptr, 0, nullptr, nullptr);
+    if (length <= 0) {
+        return;
+    }
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(length));
+    WideCharToMultiByte(codePage, 0, units.data(), static_cast<int>(units.size()), out.data() + start, length,
+                        nullptr, nullptr);
+}
+
+}  // namespace
+
+unsigned AnsiCodePage() {
+    static const unsigned page = GetACP();
+    return page;
+}
+
+void AnsiLowerInPlace(std::string& text) {
+    if (text.empty()) {
+        return;
+    }
+    if (AnsiIsUtf8()) {
+        // CharLowerBuffA keeps every byte in place, so it cannot give a letter a lower case of another length.
+        Utf8LowerInPlace(text, LowerUnits);
+        return;
+    }
+    CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+}
+
+std::string AnsiToUtf8(std::string_view text) {
+    if (AnsiIsUtf8()) {
+        return std::string(text);
+    }
+    std::string out;
+    AppendAs(CP_UTF8, ToWide(CP_ACP, text), out);
     return out;
 }
+
+size_t AnsiUnitCount(std::string_view text) {
+    if (AnsiIsUtf8()) {
+        return Utf16Length(text);
+    }
+    if (IsSingleByteCodePage() || text.empty()) {
+        return text.size();
+    }
+    const int units = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    return units > 0 ? static_cast<size_t>(units) : text.size();
+}
+
+std::string LegacyToUtf8(std::string_view text) {
+    const unsigned page = LegacyCodePage();
+    if (page == 0 || page == CP_UTF8) {
+        return std::string(text);
+    }
+    std::string out;
+    AppendAs(CP_UTF8, ToWide(page, text), out);
+    return out;
+}
+
+std::wstring AnsiToWide(std::string_view text) { return ToWide(CP_ACP, text); }
+
+void AppendWideAsAnsi(std::wstring_view units, std::string& out) {
+    // Most names are ASCII, which every ANSI code page holds as the same bytes.
+    bool ascii = true;
+    for (const wchar_t u : units) {
+        if (u >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        for (const wchar_t u : units) {
+            out += static_cast<char>(u);
+        }
+        return;
+    }
+    AppendAs(CP_ACP, units, out);
+}
+
+std::string WideToAnsi(std::wstring_view units) {
+    std::string out;
+    AppendWideAsAnsi(units, out);
+    return out;
+}
+
+bool WideHasExactAnsi(std::wstring_view units) { return AnsiToWide(WideToAnsi(units)) == units; }

@@ -1,7 +1,9 @@
 #include "history/history.h"
 
 #include "base/ansi.h"
+#include "base/utf8.h"
 
+#include <algorithm>
 #include <cstdio>
 
 HistoryRecordFields ParseHistoryRecord(std::string_view record) {
@@ -12,6 +14,13 @@ HistoryRecordFields ParseHistoryRecord(std::string_view record) {
     std::string_view rest = record.substr(bar + 1);
     rest = rest.substr(0, rest.find(RecordFieldSeparator));
     return {std::string(record.substr(0, bar)), std::string(rest)};
+}
+
+std::string RecordInAnsiCodePage(std::string record) {
+    if (AnsiIsUtf8() && !IsValidUtf8(record)) {
+        return LegacyToUtf8(record);
+    }
+    return record;
 }
 
 std::string FormatHistoryRecord(std::string_view folder, std::string_view terms) {
@@ -88,21 +97,47 @@ std::optional<std::string> TermsWithRemembered(std::string_view terms, std::stri
 }
 
 std::optional<std::string> TermsWithoutForgotten(std::string_view terms, std::string_view term) {
-    const size_t at = Wrapped(terms).find(Wrapped(term));
+    // The wrapped list is lower-cased entry by entry, noting where each separator stands in the
+    // list itself: under UTF-8 a lower case may be longer or shorter than its letter, so a place in
+    // the lower-cased text is not the same place in the list.
+    std::string wrapped(1, TermSeparator);
+    std::vector<size_t> loweredSeparators{0};
+    std::vector<size_t> separators{0};
+    size_t start = 0;
+    for (;;) {
+        const size_t end = std::min(terms.find(TermSeparator, start), terms.size());
+        wrapped += AnsiLower(terms.substr(start, end - start));
+        loweredSeparators.push_back(wrapped.size());
+        separators.push_back(end + 1);
+        wrapped += TermSeparator;
+        if (end == terms.size()) {
+            break;
+        }
+        start = end + 1;
+    }
+    const std::string wrappedTerm = Wrapped(term);
+    const size_t at = wrapped.find(wrappedTerm);
     if (at == std::string::npos) {
         return std::nullopt;
     }
-    // The match starts at the separator in front of the entry; that separator is terms[at - 1]
-    // (none for the first entry, whose following separator goes instead).
+    // The match runs from the separator in front of the first entry it covers to the separator
+    // behind the last; separator k stands at separators[k] in the wrapped list, one ahead of the list.
+    const size_t first = static_cast<size_t>(
+        std::lower_bound(loweredSeparators.begin(), loweredSeparators.end(), at) - loweredSeparators.begin());
+    const size_t last = static_cast<size_t>(
+        std::lower_bound(loweredSeparators.begin(), loweredSeparators.end(), at + wrappedTerm.size() - 1) -
+        loweredSeparators.begin());
+    // The separator in front of the entry goes with it (none for the first entry, whose following
+    // separator goes instead).
     std::string list;
-    if (at == 0) {
-        const size_t from = term.size() + 1;
+    if (first == 0) {
+        const size_t from = separators[last];
         if (from < terms.size()) {
             list.assign(terms.substr(from));
         }
     } else {
-        list.assign(terms.substr(0, at - 1));
-        list.append(terms.substr(at + term.size()));
+        list.assign(terms.substr(0, separators[first] - 1));
+        list.append(terms.substr(separators[last] - 1));
     }
     return list;
 }

@@ -21,6 +21,11 @@ struct HistoryRecordFields {
 HistoryRecordFields ParseHistoryRecord(std::string_view record);
 std::string FormatHistoryRecord(std::string_view folder, std::string_view terms);
 
+// A stored record in the process's code page. Under UTF-8, a record that is not well-formed UTF-8
+// was written by an earlier program under the system's legacy code page and is converted from it;
+// it is written back in UTF-8 once its folder's terms change. Any other record is taken as it is.
+std::string RecordInAnsiCodePage(std::string record);
+
 // "plomak." and the number with at least three digits: plomak.001 ... plomak.999, plomak.1000.
 std::string HistoryFileName(int number);
 

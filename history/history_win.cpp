@@ -1,5 +1,7 @@
 #include "history/history_win.h"
 
+#include "base/ansi.h"
+#include "base/ansi_win.h"
 #include "base/handle_win.h"
 #include "base/shared_state.h"
 #include "history/cipher_import_win.h"
@@ -98,21 +100,24 @@ bool ReplaceFileContent(const std::string& path, std::string_view bytes) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
         return false;
     }
-    char temporary[MAX_PATH + 1] = {};
-    // GetTempFileNameA creates the file, so the name is ours alone.
-    if (folder.size() > MAX_PATH - 14 || GetTempFileNameA(folder.c_str(), "plo", 0, temporary) == 0) {
+    // The temporary name is made in UTF-16: its ANSI form is cut at 260 bytes, fewer characters
+    // than the system allows a path under UTF-8.
+    const std::wstring widePath = AnsiToWide(path);
+    wchar_t temporary[MAX_PATH + 1] = {};
+    // GetTempFileNameW creates the file, so the name is ours alone.
+    if (AnsiUnitCount(folder) > MAX_PATH - 14 || GetTempFileNameW(AnsiToWide(folder).c_str(), L"plo", 0, temporary) == 0) {
         return false;
     }
     bool complete = false;
     {
-        UniqueFile file(CreateFileA(temporary, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+        UniqueFile file(CreateFileW(temporary, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
         complete = file && WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
     }
-    if (complete && MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (complete && MoveFileExW(temporary, widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return true;
     }
-    DeleteFileA(temporary);
+    DeleteFileW(temporary);
     return false;
 }
 
@@ -164,9 +169,11 @@ std::string ExecutablePath() {
 }
 
 std::string LocalAppDataFolder() {
-    char buffer[260] = {};
-    SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer);
-    return TrimSpaces(buffer) + '\\';
+    // Asked for in UTF-16: the ANSI form gives at most 260 bytes, which a profile folder outside
+    // ASCII can take up under UTF-8 long before it reaches the system's 260 characters.
+    wchar_t buffer[MAX_PATH + 1] = {};
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer);
+    return TrimSpaces(WideToAnsi(buffer)) + '\\';
 }
 
 std::string RoamingFolder() { return RoamingFromLocal(LocalAppDataFolder()); }
@@ -218,7 +225,7 @@ void LoadHistory() {
         if (!ciphertext && !FileExists(newPath)) {
             break;
         }
-        const std::string record = DecryptRecord(ciphertext);
+        const std::string record = RecordInAnsiCodePage(DecryptRecord(ciphertext));
         if (!record.empty()) {
             HistoryRecordFields fields = ParseHistoryRecord(record);
             HistorySlots.push_back(n);

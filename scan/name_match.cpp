@@ -3,10 +3,10 @@
 #include "base/ansi.h"
 
 #include <string>
-#include <vector>
 
 std::string_view NamePart(std::string_view entry) {
-    if (entry.size() > kLongestMatchedEntry) {
+    // Characters as the system counts them, never fewer than bytes: only a long entry needs counting.
+    if (entry.size() > kLongestMatchedEntry && AnsiUnitCount(entry) > kLongestMatchedEntry) {
         return {};
     }
     // A plain loop: find_last_of tests each byte against its set through a library call.
@@ -26,31 +26,30 @@ bool NameMatches(std::string_view lowerTerm, std::string_view lowerName) {
 void AppendMatches(const PathStore& entries, size_t count, std::string_view term, PathStore& matches) {
     const std::string lowerTerm = AnsiLower(term);
     // Name parts are lower-cased a batch at a time: one call of the system's lower-casing per
-    // batch instead of one per file. A zero byte between names keeps each name's first
-    // character on a character boundary in double-byte code pages.
+    // batch instead of one per file. A zero byte ends each name: it keeps each name's first
+    // character on a character boundary in double-byte code pages, and it finds the names again
+    // after a lower-casing that changed their lengths (UTF-8).
     constexpr size_t kBatchBytes = 64 * 1024;
     std::string batch;
-    batch.reserve(kBatchBytes + kLongestMatchedEntry + 1);
-    std::vector<size_t> nameEnds;
+    batch.reserve(kBatchBytes + kLongestMatchedEntry * 3 + 1);
     size_t next = 0;
     while (next < count) {
         const size_t first = next;
         batch.clear();
-        nameEnds.clear();
         while (next < count && batch.size() < kBatchBytes) {
             batch += NamePart(entries[next]);
-            nameEnds.push_back(batch.size());
             batch += '\0';
             ++next;
         }
         AnsiLowerInPlace(batch);
         size_t nameStart = 0;
-        for (size_t i = 0; i < nameEnds.size(); ++i) {
-            const std::string_view name(batch.data() + nameStart, nameEnds[i] - nameStart);
+        for (size_t i = first; i < next; ++i) {
+            const size_t nameEnd = batch.find('\0', nameStart);
+            const std::string_view name(batch.data() + nameStart, nameEnd - nameStart);
             if (NameMatches(lowerTerm, name)) {
-                matches.Append(entries[first + i]);
+                matches.Append(entries[i]);
             }
-            nameStart = nameEnds[i] + 1;
+            nameStart = nameEnd + 1;
         }
     }
 }

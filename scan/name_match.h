@@ -4,11 +4,12 @@
 
 #include <string_view>
 
-// Entries longer than this have no name part: they never match, not even the empty term.
+// Entries longer than this many characters (UTF-16 units, as the system counts them; bytes under a
+// single-byte code page) have no name part: they never match, not even the empty term.
 constexpr size_t kLongestMatchedEntry = 260;
 
 // The text after the last backslash or colon, without its last extension; empty for an entry
-// longer than kLongestMatchedEntry bytes.
+// longer than kLongestMatchedEntry characters.
 std::string_view NamePart(std::string_view entry);
 
 // Both sides already lower-cased. An empty name matches nothing; an empty term every other name.

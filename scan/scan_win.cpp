@@ -1,5 +1,6 @@
 #include "scan/scan_win.h"
 
+#include "base/ansi_win.h"
 #include "base/handle_win.h"
 #include "base/shared_state.h"
 #include "scan/name_match.h"
@@ -19,8 +20,9 @@ int MatchCount = 0;
 
 namespace {
 
-// Find patterns go to the system as at most this many characters. One that does not fit is never
-// cut: a cut pattern names another folder (often a parent), whose entries would be listed again.
+// Find patterns go to the system as at most this many characters (UTF-16 units, as the system
+// counts them). One that does not fit is never cut: a cut pattern names another folder (often a
+// parent), whose entries would be listed again.
 constexpr size_t kLongestPattern = MAX_PATH - 1;
 
 struct FolderIdentity {
@@ -31,8 +33,8 @@ struct FolderIdentity {
 };
 
 // Where a folder path leads, links followed; false when the system cannot tell.
-bool IdentityOf(const std::string& folder, FolderIdentity& identity) {
-    UniqueFile handle(CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+bool IdentityOf(const std::wstring& folder, FolderIdentity& identity) {
+    UniqueFile handle(CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
     if (!handle || !GetFileInformationByHandle(handle.get(), &info)) {
@@ -42,23 +44,26 @@ bool IdentityOf(const std::string& folder, FolderIdentity& identity) {
     return true;
 }
 
-bool IsDotEntry(const char* name) {
-    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+bool IsDotEntry(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
-// One walk of a folder tree. The folders on the current path are known by their path length;
-// their identities are read only once a link or junction is met, so ordinary folders cost nothing.
+// One walk of a folder tree. The listing is in UTF-16, so that a name of up to 255 characters is
+// never cut to the 260 bytes of the ANSI find data (a UTF-8 name may need 765); each name is then
+// converted to the process's code page, as the ANSI listing would give it.
+// The folders on the current path are known by their path length; their identities are read only
+// once a link or junction is met, so ordinary folders cost nothing.
 class TreeWalk {
 public:
-    explicit TreeWalk(const std::string& folder) : path_(folder) {
-        rootLength_ = path_.compare(0, SearchRoot.size(), SearchRoot) == 0 ? SearchRoot.size() : 0;
+    TreeWalk(const std::string& folder, const std::string& root) : path_(folder), widePath_(AnsiToWide(folder)) {
+        rootLength_ = path_.compare(0, root.size(), root) == 0 ? root.size() : 0;
     }
 
     void Run() {
-        if (path_.size() + 1 > kLongestPattern) {
+        if (widePath_.size() + 1 > kLongestPattern) {
             return;
         }
-        levels_.emplace_back(path_.size());
+        levels_.emplace_back(widePath_.size());
         // One guard for the whole walk: switching the mode costs a system call, twice per folder otherwise.
         ErrorModeGuard quiet;
         ListFolder();
@@ -66,20 +71,21 @@ public:
 
 private:
     struct Level {
-        explicit Level(size_t pathLength) : length(pathLength) {}
+        explicit Level(size_t widePathLength) : length(widePathLength) {}
         size_t length;
         bool identityRead = false;
         bool identityKnown = false;
         FolderIdentity identity;
     };
 
-    // Precondition: path_ holds the folder, ending in a backslash, and its pattern fits.
+    // Precondition: path_ and widePath_ hold the folder, ending in a backslash, and its pattern fits.
     void ListFolder() {
         const size_t folderLength = path_.size();
-        path_ += '*';
-        WIN32_FIND_DATAA entry;
-        UniqueFind find(FindFirstFileA(path_.c_str(), &entry));
-        path_.resize(folderLength);
+        const size_t wideFolderLength = widePath_.size();
+        widePath_ += L'*';
+        WIN32_FIND_DATAW entry;
+        UniqueFind find(FindFirstFileW(widePath_.c_str(), &entry));
+        widePath_.resize(wideFolderLength);
         if (!find) {
             return;
         }
@@ -88,6 +94,7 @@ private:
                 if (!IsDotEntry(entry.cFileName)) {
                     EnterSubfolder(entry);
                     path_.resize(folderLength);
+                    widePath_.resize(wideFolderLength);
                 }
                 continue;
             }
@@ -97,28 +104,37 @@ private:
                     break;
                 }
             }
-            ScanList.Append(std::string_view(path_).substr(rootLength_, folderLength - rootLength_), entry.cFileName);
+            name_.clear();
+            AppendWideAsAnsi(entry.cFileName, name_);
+            ScanList.Append(std::string_view(path_).substr(rootLength_, folderLength - rootLength_), name_);
             ++ScanCount;
-        } while (FindNextFileA(find.get(), &entry));
+        } while (FindNextFileW(find.get(), &entry));
     }
 
-    void EnterSubfolder(const WIN32_FIND_DATAA& entry) {
-        const size_t nameLength = std::strlen(entry.cFileName);
+    void EnterSubfolder(const WIN32_FIND_DATAW& entry) {
+        const std::wstring_view name(entry.cFileName);
         // The subfolder's pattern: its path, a backslash and "*".
-        if (path_.size() + nameLength + 2 > kLongestPattern) {
+        if (widePath_.size() + name.size() + 2 > kLongestPattern) {
             return;
         }
-        path_ += entry.cFileName;
-        Level level(path_.size() + 1);
+        // Its files are listed by their ANSI paths; a folder name the code page cannot hold
+        // ("??????" for a Cyrillic name under Windows-1252) names no folder there.
+        if (!WideHasExactAnsi(name)) {
+            return;
+        }
+        path_ += WideToAnsi(name);
+        widePath_ += name;
+        Level level(widePath_.size() + 1);
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             level.identityRead = true;
-            level.identityKnown = IdentityOf(path_, level.identity);
+            level.identityKnown = IdentityOf(widePath_, level.identity);
             // A link whose target cannot be told might lead back; it is not entered.
             if (!level.identityKnown || LeadsIntoCurrentPath(level.identity)) {
                 return;
             }
         }
         path_ += '\\';
+        widePath_ += L'\\';
         levels_.push_back(level);
         ListFolder();
         levels_.pop_back();
@@ -128,7 +144,7 @@ private:
         for (Level& level : levels_) {
             if (!level.identityRead) {
                 level.identityRead = true;
-                level.identityKnown = IdentityOf(path_.substr(0, level.length), level.identity);
+                level.identityKnown = IdentityOf(widePath_.substr(0, level.length), level.identity);
             }
             if (level.identityKnown && level.identity == target) {
                 return true;
@@ -138,6 +154,8 @@ private:
     }
 
     std::string path_;
+    std::wstring widePath_;
+    std::string name_;
     size_t rootLength_ = 0;
     std::vector<Level> levels_;
 };
@@ -163,7 +181,7 @@ std::string ButtonCaption(HWND button) {
 }  // namespace
 
 void ScanFolder(const std::string& folder) {
-    TreeWalk(folder).Run();
+    TreeWalk(folder, SearchRoot).Run();
 }
 
 void RunSearch(HWND dialog) {

@@ -55,13 +55,15 @@ void HookTermEditOnListDraw(HWND list) {
         return;
     }
     TermDropList = list;
+    // The wide form: the edit field stays a Unicode window, so typed characters reach it as they
+    // were typed, never through a conversion of WM_CHAR to the ANSI code page and back.
     SavedEditProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(TermBoxEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TermEditProc)));
+        SetWindowLongPtrW(TermBoxEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TermEditProc)));
 }
 
 void RestoreTermEdit() {
     if (SavedEditProc && TermBoxEdit) {
-        SetWindowLongPtrA(TermBoxEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SavedEditProc));
+        SetWindowLongPtrW(TermBoxEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SavedEditProc));
     }
 }
 
@@ -87,5 +89,5 @@ LRESULT CALLBACK TermEditProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             // Forgetting is abandoned; the key still reaches the edit field.
         }
     }
-    return CallWindowProcA(SavedEditProc, window, message, wParam, lParam);
+    return CallWindowProcW(SavedEditProc, window, message, wParam, lParam);
 }

@@ -1,0 +1,14 @@
+#pragma once
+// The process's ANSI text and the system's UTF-16, converted both ways (Windows build only).
+#include <string>
+#include <string_view>
+
+std::wstring AnsiToWide(std::string_view text);
+// Appends the units as ANSI text to out, as the system's A functions give a name: characters the
+// code page lacks become what WideCharToMultiByte makes of them ("?" or a near letter; U+FFFD for
+// a lone surrogate under UTF-8).
+void AppendWideAsAnsi(std::wstring_view units, std::string& out);
+std::string WideToAnsi(std::wstring_view units);
+// True when the units come back from their ANSI text unchanged: the name can be handed to an
+// A function and reach the same file.
+bool WideHasExactAnsi(std::wstring_view units);
