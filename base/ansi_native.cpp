@@ -62,15 +62,15 @@ char16_t LowerUnit(char16_t u) {
         return static_cast<char16_t>(u + 0x20);
     }
     if (u >= 0x100 && u <= 0x17F) {
-        if (u == 0x130) return 0x69;   // capital I with dot above: "i"
         if (u == 0x178) return 0xFF;   // Y with diaeresis
-        if (u == 0x131 || u == 0x138 || u == 0x149 || u == 0x17F) return u;
+        if (u == 0x130 || u == 0x131 || u == 0x138 || u == 0x149 || u == 0x17F) return u;
         const bool oddUpper = (u >= 0x139 && u <= 0x148) || (u >= 0x179 && u <= 0x17E);
         if (oddUpper) return (u & 1) ? static_cast<char16_t>(u + 1) : u;
         return (u & 1) ? u : static_cast<char16_t>(u + 1);
     }
     if (u == 0x23A) return 0x2C65;     // A with stroke: 2 bytes in UTF-8, its lower case 3
-    if (u == 0x1E9E) return 0xDF;      // capital sharp s: 3 bytes, its lower case 2
+    if (u == 0x2C62) return 0x26B;     // L with middle tilde: 3 bytes in UTF-8, its lower case 2
+    if (u == 0x2C6F) return 0x250;     // turned A
     if (u == 0x386) return 0x3AC;
     if (u >= 0x388 && u <= 0x38A) return static_cast<char16_t>(u + 0x25);
     if (u == 0x38C) return 0x3CC;

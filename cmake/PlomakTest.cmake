@@ -1,8 +1,13 @@
-# plomak_test(NAME SOURCES src... [LIBS lib...] [LABELS label...] [RESOURCE_LOCK lock...] [TIMEOUT seconds])
+# plomak_test(NAME [UTF8] SOURCES src... [LIBS lib...] [LABELS label...] [RESOURCE_LOCK lock...] [TIMEOUT seconds])
 # One GoogleTest executable, one ctest entry named <flavour>.<NAME>; cross-built ones run under Wine.
+# UTF8: the program runs with UTF-8 as its ANSI code page, as plomak.exe does.
 function(plomak_test name)
-    cmake_parse_arguments(arg "" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK;ARGS" ${ARGN})
+    cmake_parse_arguments(arg "UTF8" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK;ARGS" ${ARGN})
     add_executable(${name} ${arg_SOURCES})
+    if(arg_UTF8)
+        plomak_utf8_code_page(${name})
+        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/base/utf8_code_page.cpp)
+    endif()
     target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gtest_main)
     set(testName ${PLOMAK_FLAVOUR}.${name})
     add_test(NAME ${testName} COMMAND ${name} ${arg_ARGS})
@@ -12,5 +17,16 @@ function(plomak_test name)
     set_tests_properties(${testName} PROPERTIES TIMEOUT ${arg_TIMEOUT} LABELS "${PLOMAK_FLAVOUR};${arg_LABELS}")
     if(arg_RESOURCE_LOCK)
         set_tests_properties(${testName} PROPERTIES RESOURCE_LOCK "${arg_RESOURCE_LOCK}")
+    endif()
+endfunction()
+
+# Gives a Windows program the manifest that makes UTF-8 its ANSI code page.
+function(plomak_utf8_code_page target)
+    if(WIN32)
+        set(rc ${CMAKE_SOURCE_DIR}/tests/base/utf8_code_page.rc)
+        target_sources(${target} PRIVATE ${rc})
+        set_source_files_properties(${rc} PROPERTIES
+            OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/tests/base/utf8_code_page.manifest)
+        target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/base)
     endif()
 endfunction()

@@ -154,6 +154,13 @@ TEST(HistoryTerms, ForgetRemovesTheFirstEntryAndOneSeparator) {
     }
 }
 
+TEST(HistoryRecord, UnderTheLegacyCodePageRecordsAreTakenAsTheyAre) {
+    for (const std::string record : {"D:\\Caf\xE9\\|\xC9t\xE9", "D:\\Caf\xC3\xA9\\|x", "D:\\Films\\|cat\ndog"}) {
+        SCOPED_TRACE(testing::PrintToString(record));
+        EXPECT_EQ(RecordInAnsiCodePage(record), record);
+    }
+}
+
 TEST(HistoryTerms, StorableTerms) {
     const std::pair<std::string, bool> cases[] = {
         {"cat", true}, {"Cat dog", true}, {"\xE9t\xE9", true}, {"a\rb", true},
