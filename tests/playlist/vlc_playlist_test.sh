@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # A playlist written by the program under Wine, over real short WAV files with awkward names, is
 # handed to Debian's VLC, which must open every entry.
-# Usage: vlc_playlist_test.sh <wine-run> <playlist_probe.exe>
+# Usage: vlc_playlist_test.sh <wine-run> <playlist_probe.exe> [legacy|every-script]
+#   legacy        names the legacy ANSI code page can hold (the probe runs under it)
+#   every-script  names in Cyrillic, Japanese, Greek with an emoji, accented Latin, below a
+#                 Cyrillic folder (the probe runs under UTF-8, as plomak.exe does)
 set -euo pipefail
 wine_run=$1
 probe=$2
+names_set=${3:-legacy}
 command -v cvlc >/dev/null || { echo "cvlc is missing (tools/setup.sh installs vlc-bin)"; exit 1; }
 
 work=$(mktemp -d /tmp/plomak-vlc.XXXXXX)
@@ -13,14 +17,20 @@ mkdir -p "$work/media" "$work/bin" "$work/home"
 cp "$probe" "$work/bin/probe.exe"
 
 # Names the ANSI code page can hold; each gives the address escaping something to do.
-python3 - "$work/media" <<'PY'
+python3 - "$work/media" "$names_set" <<'PY'
 import os, struct, sys, wave
 root = sys.argv[1]
-names = [
-    "50% off #2.wav", "100%AB.wav", "Café crème brûlée.wav", "[live] a&b=c;d+e.wav",
-    "O'Brien, ~{x}^(1)!$@`.wav", "€uro ÿ Œ.wav", "Mix #1 100%/track one.wav", "Ärger/Straße ß.wav",
-    "dots.in.name.wav", "  leading spaces.wav",
-]
+names = {
+    "legacy": [
+        "50% off #2.wav", "100%AB.wav", "Café crème brûlée.wav", "[live] a&b=c;d+e.wav",
+        "O'Brien, ~{x}^(1)!$@`.wav", "€uro ÿ Œ.wav", "Mix #1 100%/track one.wav", "Ärger/Straße ß.wav",
+        "dots.in.name.wav", "  leading spaces.wav",
+    ],
+    "every-script": [
+        "Привет/Песня.wav", "Привет/日本/日本の歌 #1.wav", "Μουσική 🎵.wav", "Café crème 100%.wav",
+        "plain.wav", "Ёлка/ЁЖ и ёж.wav", "한국어 노래.wav", "עברית.wav",
+    ],
+}[sys.argv[2]]
 for name in names:
     path = os.path.join(root, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
