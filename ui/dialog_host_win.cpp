@@ -189,14 +189,17 @@ bool TakenByDialog(HWND dialog, MSG& msg) {
         (SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) & DLGC_WANTALLKEYS)) {
         return false;
     }
-    return IsDialogMessageA(dialog, &msg) != FALSE;
+    return IsDialogMessageW(dialog, &msg) != FALSE;
 }
 
 // Takes the next message of the thread, offers it to the keyboard handling of keysDialog (when that
 // window still exists), else translates and dispatches it; with none waiting, sleeps 1 ms if asked.
+// Messages are taken in their wide form: a typed character then reaches the edit field as it was
+// typed, where the ANSI form would carry it through the code page (a UTF-8 letter does not fit
+// the one character of an ANSI WM_CHAR).
 void TakeOneMessage(HWND keysDialog, bool sleepWhenIdle) {
     MSG msg;
-    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (sleepWhenIdle) {
             Sleep(1);
         }
@@ -204,7 +207,7 @@ void TakeOneMessage(HWND keysDialog, bool sleepWhenIdle) {
     }
     if (!keysDialog || !IsWindow(keysDialog) || !TakenByDialog(keysDialog, msg)) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
 }
 }  // namespace

@@ -476,6 +476,18 @@ void TypeText(std::string_view ascii) {
     }
 }
 
+void TypeUnicode(std::wstring_view text) {
+    for (const wchar_t unit : text) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wScan = unit;
+        down.ki.dwFlags = KEYEVENTF_UNICODE;
+        INPUT up = down;
+        up.ki.dwFlags |= KEYEVENTF_KEYUP;
+        SendInputs({down, up});
+    }
+}
+
 HCURSOR CurrentCursor() {
     CURSORINFO info{};
     info.cbSize = sizeof info;

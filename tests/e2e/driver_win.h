@@ -115,6 +115,8 @@ void PressKeyWithShift(WORD vk);
 void KeyDown(WORD vk);
 void KeyUp(WORD vk);
 void TypeText(std::string_view ascii);
+// Any characters, each UTF-16 unit as its own key (KEYEVENTF_UNICODE), as an input method types them.
+void TypeUnicode(std::wstring_view text);
 
 // The cursor the system shows now (under Wine a handle of the process that set it).
 HCURSOR CurrentCursor();

@@ -30,36 +30,6 @@ int CountPixels(HWND dialog, const RECT& rect, const std::function<bool(COLORREF
     return count;
 }
 
-// The items of the term box's list, read from the program's own control in list order. Across
-// processes Wine hands CB_GETLBTEXT's text over in UTF-16 whichever form was asked for, so the
-// wide form is asked for and the text turned into ANSI here.
-std::vector<std::string> OfferedTerms(HWND dialog) {
-    HWND box = GetDlgItem(dialog, 99);
-    DWORD_PTR count = 0;
-    if (!box || !SendMessageTimeoutW(box, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count)) {
-        return {"<no answer>"};
-    }
-    std::vector<std::string> items;
-    for (WPARAM i = 0; i < static_cast<WPARAM>(static_cast<LONG_PTR>(count)); ++i) {
-        wchar_t wide[1024] = {};
-        DWORD_PTR got = 0;
-        SendMessageTimeoutW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide), SMTO_ABORTIFHUNG, 2000, &got);
-        char text[2048] = {};
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-        items.emplace_back(text);
-    }
-    return items;
-}
-
-// The text of the term box's edit field.
-std::string TermText(HWND dialog) { return WindowText(GetWindow(GetDlgItem(dialog, 99), GW_CHILD)); }
-
-bool ListDropped(HWND dialog) {
-    DWORD_PTR dropped = 0;
-    SendMessageTimeoutA(GetDlgItem(dialog, 99), CB_GETDROPPEDSTATE, 0, 0, SMTO_ABORTIFHUNG, 2000, &dropped);
-    return dropped != 0;
-}
-
 // The history file as the program would read it back: its decrypted record.
 std::string HistoryRecordOf(int number) { return ReadHistoryFile(RoamingAppData() + HistoryFileName(number)); }
 

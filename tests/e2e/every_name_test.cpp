@@ -1,0 +1,188 @@
+// Names outside the legacy code page through the real program: a folder with a Cyrillic name
+// dropped on it, files in every script, a Cyrillic term typed as Unicode key input, the playlist
+// the launcher gets, the term remembered and forgotten; and a history file written under the
+// legacy code page by the program before it spoke UTF-8. This test program runs under UTF-8 too,
+// so its texts are UTF-8 like the program's.
+#include "history/history_win.h"
+#include "tests/e2e/driver_win.h"
+#include "tests/e2e/scenario_win.h"
+#include "tests/playlist/playlist_test_support_win.h"
+#include "tests/scan/test_files_win.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+
+constexpr DWORD kWait = kScenarioWait;
+
+std::string HistoryRecordOf(int number) { return ReadHistoryFile(RoamingAppData() + HistoryFileName(number)); }
+
+// The file URI of an ASCII path: what the program's playlist must hold for the scratch folder's
+// own part of each path (the non-ASCII parts of the expected URIs are written out in the rows).
+std::string AsciiUri(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri;
+    for (const char c : path) {
+        if (c == '\\') {
+            uri += '/';
+        } else if (isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~' || c == ':') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
+class EveryName : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(GetACP(), 65001u) << "the test program should run under UTF-8";
+        for (int n = 1; n <= 3; ++n) {
+            RemoveTree(RoamingAppData() + HistoryFileName(n));
+        }
+        playlisttest::PlaceLauncher(cwd);
+    }
+    void TearDown() override {
+        program.Kill();
+        for (int n = 1; n <= 3; ++n) {
+            RemoveTree(RoamingAppData() + HistoryFileName(n));
+        }
+    }
+
+    TempDir temp;
+    Program program{temp.Sub("bin")};
+    std::string cwd = temp.Sub("cwd", true);
+};
+
+struct Song {
+    const char* path;      // below the folder, UTF-8
+    const char* uriPath;   // the same in the playlist's file URI
+    bool matches;          // holds "песня" in some letter case
+};
+
+const Song kSongs[] = {
+    {"\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.mp3",                                        // Песня.mp3
+     "%D0%9F%D0%B5%D1%81%D0%BD%D1%8F.mp3", true},
+    {"\xE6\x97\xA5\xE6\x9C\xAC\\\xD0\x9F\xD0\x95\xD0\xA1\xD0\x9D\xD0\xAF \xE6\x97\xA5.mp3",   // 日本\ПЕСНЯ 日.mp3
+     "%E6%97%A5%E6%9C%AC/%D0%9F%D0%95%D0%A1%D0%9D%D0%AF%20%E6%97%A5.mp3", true},
+    {"\xCE\x9C\xCE\xBF\xCF\x85\xCF\x83\xCE\xB9\xCE\xBA\xCE\xAE \xF0\x9F\x8E\xB5\\\xD0\xBF\xD0\x95\xD1\x81\xD0\x9D\xD1\x8F \xF0\x9F\x8E\xB5.ogg",
+     "%CE%9C%CE%BF%CF%85%CF%83%CE%B9%CE%BA%CE%AE%20%F0%9F%8E%B5/%D0%BF%D0%95%D1%81%D0%9D%D1%8F%20%F0%9F%8E%B5.ogg", true},
+    {"Caf\xC3\xA9 cr\xC3\xA8me.mp3", "Caf%C3%A9%20cr%C3%A8me.mp3", false},                   // Café crème.mp3
+    {"plain.mp3", "plain.mp3", false},
+    {"\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0\\\xD1\x91\xD0\xB6.wav", "%D0%81%D0%BB%D0%BA%D0%B0/%D1%91%D0%B6.wav", false},  // Ёлка\ёж.wav
+};
+
+TEST_F(EveryName, FoundPlayedRememberedAndForgotten) {
+    // The folder's own name is Cyrillic: "Привет мир".
+    const std::string folderName = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80";
+    const std::string folderUri = "%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82%20%D0%BC%D0%B8%D1%80";
+    const std::string folder = temp.Sub(folderName, true);
+    for (const Song& song : kSongs) {
+        ASSERT_TRUE(WriteFileBytes(folder + "\\" + song.path, "x")) << song.path;
+    }
+    const std::string root = folder + "\\";
+    // The playlist lists the matches in the system's listing order.
+    std::string expected = "#EXTM3U\r\n";
+    for (const std::string& entry : testfiles::PlainListing(root)) {
+        const auto song = std::find_if(std::begin(kSongs), std::end(kSongs), [&](const Song& s) { return entry == s.path; });
+        ASSERT_NE(song, std::end(kSongs)) << entry;
+        if (song->matches) {
+            expected += "#EXTINF:-1," + root + entry + "\r\n";
+            expected += "file:///" + AsciiUri(temp.Path() + "\\") + folderUri + "/" + song->uriPath + "\r\n";
+        }
+    }
+    const std::string records = temp.Sub("records", true);
+    const std::wstring term = L"\x043F\x0435\x0441\x043D\x044F";  // песня, lower case
+    const std::string termUtf8 = "\xD0\xBF\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F";
+
+    // Run 1: the folder as Explorer hands a dropped folder over, in quotes.
+    {
+        HWND dialog = StartWithRecord(program, folder, cwd, records + "\\run1");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(Control(dialog, 103).text, folder);
+        TypeUnicode(term);
+        EXPECT_TRUE(WaitUntil([&] { return TermText(dialog) == termUtf8; }, 2000)) << TermText(dialog);
+        ClickControl(dialog, 1);
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "3 / 6"; }, kWait, 5))
+            << Control(dialog, 101).text;
+        ASSERT_TRUE(playlisttest::WaitForFile(records + "\\run1.done", 20000));
+        EXPECT_EQ(ReadFileBytes(records + "\\run1.done"), "read");
+        EXPECT_EQ(ReadFileBytes(records + "\\run1.m3u8"), expected);
+        EXPECT_EQ(ReadFileBytes(records + "\\run1.tail"), program.Folder() + "\\temp.m3u8");
+        ASSERT_TRUE(WaitUntil([] { return PathExists(RoamingAppData() + "plomak.001"); }, kWait));
+        EXPECT_EQ(HistoryRecordOf(1), root + "|" + termUtf8);
+        program.Kill();
+    }
+
+    // Run 2: the term is offered; chosen from the list and deleted, it is forgotten for good.
+    {
+        HWND dialog = StartWithRecord(program, folder, cwd, records + "\\run2");
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(OfferedTerms(dialog), std::vector<std::string>{termUtf8});
+        PressKey(VK_F4);
+        ASSERT_TRUE(WaitUntil([&] { return ListDropped(dialog); }, 2000));
+        PressKey(VK_DOWN);
+        EXPECT_TRUE(WaitUntil([&] { return TermText(dialog) == termUtf8; }, 2000)) << TermText(dialog);
+        PressKey(VK_DELETE);
+        EXPECT_TRUE(WaitUntil([&] { return OfferedTerms(dialog).empty(); }, 2000));
+        EXPECT_EQ(HistoryRecordOf(1), root + "|");
+        PressKey(VK_ESCAPE);
+        EXPECT_TRUE(WaitUntil([&] { return !ListDropped(dialog); }, 2000));
+        if (program.Running()) {
+            PressKey(VK_ESCAPE);
+        }
+        EXPECT_EQ(ExitCodeOf(program), 0u);
+    }
+}
+
+TEST_F(EveryName, HistoryOfTheLegacyCodePageIsStillOffered) {
+    // The program before wrote its records in Windows-1252: the folder D:\...\Café\ with the terms
+    // Été and rock.
+    const std::string folder = temp.Sub("Caf\xC3\xA9", true);
+    ASSERT_TRUE(WriteFileBytes(folder + "\\rock song.mp3", "x"));
+    const std::string scratch = temp.Path() + "\\";
+    ASSERT_TRUE(std::all_of(scratch.begin(), scratch.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+    WriteHistoryFile(RoamingAppData() + "plomak.001", scratch + "Caf\xE9\\|\xC9t\xE9\nrock");
+    const std::string before = ReadFileBytes(RoamingAppData() + "plomak.001");
+    ASSERT_FALSE(before.empty());
+    const std::string records = temp.Sub("records", true);
+
+    // Offered as they were; a run that changes nothing leaves the file as it was.
+    {
+        HWND dialog = StartWithRecord(program, folder, cwd, records + "\\run1");
+        ASSERT_NE(dialog, nullptr);
+        // Sorted as the system sorts them.
+        EXPECT_EQ(OfferedTerms(dialog), (std::vector<std::string>{"\xC3\x89t\xC3\xA9", "rock"}));
+        // A term already there: found and played, nothing to store.
+        TypeText("ROCK");
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "1 / 1"; }, kWait, 5));
+        ASSERT_TRUE(playlisttest::WaitForFile(records + "\\run1.done", 20000));
+        program.Kill();
+        EXPECT_EQ(ReadFileBytes(RoamingAppData() + "plomak.001"), before);
+    }
+    // A new term changes the folder's terms: the record is written back in UTF-8.
+    {
+        HWND dialog = StartWithRecord(program, folder, cwd, records + "\\run2");
+        ASSERT_NE(dialog, nullptr);
+        TypeText("song");
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "1 / 1"; }, kWait, 5));
+        ASSERT_TRUE(playlisttest::WaitForFile(records + "\\run2.done", 20000));
+        ASSERT_TRUE(WaitUntil([&] { return HistoryRecordOf(1) != scratch + "Caf\xE9\\|\xC9t\xE9\nrock"; }, kWait));
+        EXPECT_EQ(HistoryRecordOf(1), scratch + "Caf\xC3\xA9\\|\xC3\x89t\xC3\xA9\nrock\nsong");
+        EXPECT_FALSE(PathExists(RoamingAppData() + "plomak.002"));
+        program.Kill();
+    }
+}
+
+}  // namespace
