@@ -226,8 +226,11 @@ std::string BuiltProgramFolder() {
 }
 
 std::string LocalAppData() {
-    char buffer[MAX_PATH] = {};
-    SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer);
+    // The wide form: under UTF-8 the ANSI one holds no more than 260 bytes.
+    wchar_t wide[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, wide);
+    char buffer[MAX_PATH * 3] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, nullptr);
     std::string folder = buffer;
     folder += '\\';
     return folder;

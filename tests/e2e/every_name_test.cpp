@@ -185,4 +185,51 @@ TEST_F(EveryName, HistoryOfTheLegacyCodePageIsStillOffered) {
     }
 }
 
+// A user whose profile folder is named outside ASCII: the history goes there, and "/backup"
+// copies it into a current directory named outside ASCII too.
+TEST_F(EveryName, ProfileAndBackupFoldersOutsideAscii) {
+    wchar_t previous[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"PLOMAK_APPDATA", previous, MAX_PATH);
+    // The test prefix keeps Local AppData in %PLOMAK_APPDATA%\Local; what this process sets, the
+    // program it starts inherits.
+    // Пользователь 用户 and 80 × Ж: more than 260 bytes with its folders, far fewer characters.
+    std::string profileName = "\xD0\x9F\xD0\xBE\xD0\xBB\xD1\x8C\xD0\xB7\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x82\xD0\xB5\xD0\xBB\xD1\x8C \xE7\x94\xA8\xE6\x88\xB7 ";
+    for (int i = 0; i < 80; ++i) {
+        profileName += "\xD0\x96";
+    }
+    const std::string profile = temp.Sub(profileName, true);
+    ASSERT_GT(profile.size() + 7, static_cast<size_t>(MAX_PATH));
+    MakeFolders(profile + "\\Local");  // the system gives only a folder that exists
+    ASSERT_TRUE(SetEnvironmentVariableA("PLOMAK_APPDATA", profile.c_str()));
+    struct Restore {
+        const wchar_t* value;
+        ~Restore() { SetEnvironmentVariableW(L"PLOMAK_APPDATA", value); }
+    } restore{previous};
+    ASSERT_EQ(LocalAppData(), profile + "\\Local\\");
+
+    const std::string folder = temp.Sub("Music", true);
+    ASSERT_TRUE(WriteFileBytes(folder + "\\song.mp3", "x"));
+    const std::string records = temp.Sub("records", true);
+    {
+        HWND dialog = StartWithRecord(program, folder, cwd, records + "\\run1");
+        ASSERT_NE(dialog, nullptr);
+        TypeText("song");
+        PressKey(VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "1 / 1"; }, kWait, 5));
+        ASSERT_TRUE(WaitUntil([] { return PathExists(RoamingAppData() + "plomak.001"); }, kWait))
+            << RoamingAppData();
+        EXPECT_EQ(HistoryRecordOf(1), folder + "\\|song");
+        program.Kill();
+    }
+    const std::string backup = temp.Sub("\xD0\xA0\xD0\xB5\xD0\xB7\xD0\xB5\xD1\x80\xD0\xB2 \xCE\xB1\xCF\x81\xCF\x87\xCE\xB5\xCE\xAF\xCE\xB1", true);  // Резерв αρχεία
+    ASSERT_TRUE(program.Start("/backup", backup));
+    HWND box = WaitForTopWindow(program.Pid(), "#32770", "plomak", kWait);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), "Backup done.");
+    DismissMessageBox(box);
+    EXPECT_EQ(ExitCodeOf(program), 0u);
+    EXPECT_EQ(ReadFileBytes(backup + "\\plomak.001"), ReadFileBytes(RoamingAppData() + "plomak.001"));
+    EXPECT_FALSE(ReadFileBytes(backup + "\\plomak.001").empty());
+}
+
 }  // namespace
