@@ -59,8 +59,10 @@ protected:
     }
 
     TempDir temp;
-    Program program{temp.Sub("bin")};
-    std::string cwd = temp.Sub("cwd", true);
+    // The program's own folder (where the playlist goes) and the current directory (where the
+    // launcher is looked for) are named outside ASCII too: "bin Ж", "cwd Ё".
+    Program program{temp.Sub("bin \xD0\x96")};
+    std::string cwd = temp.Sub("cwd \xD0\x81", true);
 };
 
 struct Song {
@@ -219,6 +221,9 @@ TEST_F(EveryName, ProfileAndBackupFoldersOutsideAscii) {
         ASSERT_TRUE(WaitUntil([] { return PathExists(RoamingAppData() + "plomak.001"); }, kWait))
             << RoamingAppData();
         EXPECT_EQ(HistoryRecordOf(1), folder + "\\|song");
+        // Not before the launcher has started: under Wine a process whose parent is ended while
+        // starting it never runs.
+        ASSERT_TRUE(playlisttest::WaitForFile(records + "\\run1.done", 20000));
         program.Kill();
     }
     const std::string backup = temp.Sub("\xD0\xA0\xD0\xB5\xD0\xB7\xD0\xB5\xD1\x80\xD0\xB2 \xCE\xB1\xCF\x81\xCF\x87\xCE\xB5\xCE\xAF\xCE\xB1", true);  // Резерв αρχεία

@@ -4,6 +4,8 @@
 //                           without it, "vlcrun-record" beside this program
 //   PLOMAK_LAUNCHER_HOLD_MS how long the playlist stays open after it is read (default 0)
 // The playlist is the whole tail, less one pair of surrounding quotes (a shell association's "%1").
+// The tail is recorded in UTF-8, whatever the code page: it is read in UTF-16 and converted here,
+// so any path the program hands over is recorded whole (an ASCII path is the same bytes either way).
 #include "app/command_line.h"
 
 #include <windows.h>
@@ -42,9 +44,26 @@ std::string RecordBase() {
 
 }  // namespace
 
+std::string Utf8(const wchar_t* wide) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1) {
+        return {};
+    }
+    std::string text(static_cast<size_t>(length - 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), length, nullptr, nullptr);
+    return text;
+}
+
+std::wstring Wide(const std::string& utf8) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::wstring text(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, text.data(), length);
+    return text;
+}
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    const char* line = GetCommandLineA();
-    const std::string tail(CommandTail(line ? line : ""));
+    const wchar_t* line = GetCommandLineW();
+    const std::string tail(CommandTail(line ? Utf8(line) : ""));
     const std::string record = RecordBase();
     WriteWhole(record + ".tail", tail);
 
@@ -53,7 +72,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         path = path.substr(1, path.size() - 2);
     }
     // Shared for reading only: while it is open nobody can delete or rewrite it.
-    HANDLE playlist = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE playlist = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     std::string bytes;
     if (playlist != INVALID_HANDLE_VALUE) {
         char buffer[65536];
