@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,26 @@ std::string AsciiUri(const std::string& path) {
         }
     }
     return uri;
+}
+
+bool SetClipboardUnicode(const std::wstring& text) {
+    if (!OpenClipboard(nullptr)) {
+        return false;
+    }
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool placed = false;
+    if (memory) {
+        memcpy(GlobalLock(memory), text.c_str(), bytes);
+        GlobalUnlock(memory);
+        placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        if (!placed) {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+    return placed;
 }
 
 class EveryName : public ::testing::Test {
@@ -210,17 +231,24 @@ TEST_F(EveryName, ProfileAndBackupFoldersOutsideAscii) {
     ASSERT_EQ(LocalAppData(), profile + "\\Local\\");
 
     const std::string folder = temp.Sub("Music", true);
-    ASSERT_TRUE(WriteFileBytes(folder + "\\song.mp3", "x"));
+    ASSERT_TRUE(WriteFileBytes(folder + "\\\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.mp3", "x"));  // Песня.mp3
+    ASSERT_TRUE(WriteFileBytes(folder + "\\other.mp3", "x"));
     const std::string records = temp.Sub("records", true);
     {
         HWND dialog = StartWithRecord(program, folder, cwd, records + "\\run1");
         ASSERT_NE(dialog, nullptr);
-        TypeText("song");
+        // The term is pasted this time: ПЕСНЯ from the clipboard, Ctrl+V into the term box.
+        ASSERT_TRUE(SetClipboardUnicode(L"\x041F\x0415\x0421\x041D\x042F"));
+        KeyDown(VK_CONTROL);
+        PressKey('V');
+        KeyUp(VK_CONTROL);
+        EXPECT_TRUE(WaitUntil([&] { return TermText(dialog) == "\xD0\x9F\xD0\x95\xD0\xA1\xD0\x9D\xD0\xAF"; }, 2000))
+            << TermText(dialog);
         PressKey(VK_RETURN);
-        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "1 / 1"; }, kWait, 5));
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "1 / 2"; }, kWait, 5));
         ASSERT_TRUE(WaitUntil([] { return PathExists(RoamingAppData() + "plomak.001"); }, kWait))
             << RoamingAppData();
-        EXPECT_EQ(HistoryRecordOf(1), folder + "\\|song");
+        EXPECT_EQ(HistoryRecordOf(1), folder + "\\|\xD0\x9F\xD0\x95\xD0\xA1\xD0\x9D\xD0\xAF");
         // Not before the launcher has started: under Wine a process whose parent is ended while
         // starting it never runs.
         ASSERT_TRUE(playlisttest::WaitForFile(records + "\\run1.done", 20000));
