@@ -1,0 +1,96 @@
+// Arbitrary bytes through UTF-8 as the ANSI code page: the lower-casing, the character count and
+// the term-list edits that depend on them. The input is split at its first zero byte into a term
+// list and a term; the whole input, zero bytes included, is lower-cased too.
+#include "base/ansi.h"
+#include "base/ansi_native.h"
+#include "base/utf8.h"
+#include "history/history.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+size_t Count(std::string_view text, char c) {
+    size_t n = 0;
+    for (char x : text) {
+        n += x == c;
+    }
+    return n;
+}
+
+std::vector<std::string> Entries(const std::string& list) {
+    std::vector<std::string> entries;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = list.find(TermSeparator, start);
+        entries.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) {
+            return entries;
+        }
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    UseAnsiCodePage(kUtf8CodePage);
+    const std::string input(reinterpret_cast<const char*>(data), size);
+
+    const std::string lower = AnsiLower(input);
+    // Lower-casing works unit by unit: the same characters as the system counts them, the same
+    // well-formedness, the zero bytes and line feeds still there, and nothing left to lower.
+    Check(Utf16Length(lower) == Utf16Length(input));
+    Check(IsValidUtf8(lower) == IsValidUtf8(input));
+    Check(Count(lower, '\0') == Count(input, '\0'));
+    Check(Count(lower, '\n') == Count(input, '\n'));
+    Check(AnsiLower(lower) == lower);
+    Check(Utf16Length(input) <= input.size());
+    Check(AnsiUnitCount(input) == Utf16Length(input));
+
+    const size_t zero = input.find('\0');
+    const std::string terms = input.substr(0, zero);
+    const std::string term = zero == std::string::npos ? std::string() : input.substr(zero + 1);
+    const bool in = TermInList(terms, term);
+    const std::optional<std::string> forgotten = TermsWithoutForgotten(terms, term);
+    Check(forgotten.has_value() == in);
+    if (forgotten) {
+        Check(forgotten->size() < terms.size() + 1);
+        const size_t separators = Count(terms, TermSeparator);
+        const size_t removedSeparators = Count(term, TermSeparator) + 1;
+        Check(Count(*forgotten, TermSeparator) == (separators > removedSeparators ? separators - removedSeparators : 0));
+        // What is left is the list less one run of whole entries, the others as they were.
+        if (!forgotten->empty()) {
+            const std::vector<std::string> before = Entries(terms);
+            const std::vector<std::string> after = Entries(*forgotten);
+            Check(after.size() < before.size());
+            size_t same = 0;
+            while (same < after.size() && after[same] == before[same]) {
+                ++same;
+            }
+            const size_t tail = after.size() - same;
+            Check(std::equal(after.begin() + static_cast<std::ptrdiff_t>(same), after.end(),
+                             before.end() - static_cast<std::ptrdiff_t>(tail)));
+        }
+    }
+    const std::optional<std::string> remembered = TermsWithRemembered(terms, term);
+    Check(remembered.has_value() != in);
+    if (remembered && IsStorableTerm(term)) {
+        Check(TermInList(*remembered, term));
+        Check(TermsWithoutForgotten(*remembered, term) == terms);
+    }
+    (void)RecordInAnsiCodePage(input);
+    return 0;
+}
