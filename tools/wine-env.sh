@@ -8,7 +8,8 @@ export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine maps Unix file names through the locale; without a UTF-8 one every non-ASCII name is mangled.
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
+# PLOMAK_WINE_LOCALE picks another UTF-8 locale (its legacy code page becomes the system's).
+export LC_ALL=${PLOMAK_WINE_LOCALE:-C.UTF-8} LANG=${PLOMAK_WINE_LOCALE:-C.UTF-8}
 unset LANGUAGE
 
 # Debian's Wine does not find the fonts of its fonts-wine package by itself, and "MS Sans Serif"
