@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the demo folder: a few nested subfolders of short, real, playable sound files whose
-names show what the search does (spaces, mixed case, letters outside ASCII, several extensions,
-a full stop inside a folder name). Usage: make_demo.py FOLDER
+names show what the search does (spaces, mixed case, letters of several scripts, an emoji,
+several extensions, a full stop inside a folder name). Usage: make_demo.py FOLDER
 """
 import math
 import os
@@ -61,6 +61,9 @@ FILES = [
     ("Musik/Live/50% off #2.wav", write_wav, 880),
     ("Musik/Live/Tom & Jerry [live].au", write_au, 988),
     ("Archiv.2024/old clip.wav", write_wav, 330),
+    ("Мир/Песня о море.wav", write_wav, 370),
+    ("Мир/日本/海の歌.aiff", write_aiff, 415),
+    ("Μουσική 🎵 θάλασσα.au", write_au, 554),
 ]
 
 
