@@ -51,12 +51,3 @@ StartMode ChooseMode(std::string_view argument) {
     return argument.empty() ? StartMode::Usage : StartMode::Dialog;
 }
 
-std::string FolderWithOneBackslash(std::string_view argument) {
-    size_t end = argument.size();
-    while (end > 0 && argument[end - 1] == '\\') {
-        --end;
-    }
-    std::string folder(argument.substr(0, end));
-    folder += '\\';
-    return folder;
-}

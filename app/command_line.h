@@ -14,8 +14,6 @@ std::string ArgumentFromTail(std::string_view tail);
 // "/backup" byte for byte is backup mode, any other non-empty text a folder, nothing the usage box.
 StartMode ChooseMode(std::string_view argument);
 
-// The argument with its trailing backslashes replaced by exactly one.
-std::string FolderWithOneBackslash(std::string_view argument);
 
 extern const char kUsageTitle[];
 extern const char kUsageText[];

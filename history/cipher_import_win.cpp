@@ -2,7 +2,7 @@
 
 #include "base/handle_win.h"
 #include "cipher/aes256.h"
-#include "history/history_win.h"
+#include "base/system_win.h"
 
 #include <windows.h>
 #include <oleauto.h>
@@ -24,8 +24,7 @@ const CipherLibrary& Library() {
         // Only the copy beside the program: a library of that name in the current directory (where
         // the backup writes, and where files are brought in) is never picked up.
         ErrorModeGuard quiet;
-        const std::string program = ExecutablePath();
-        const std::string path = program.substr(0, program.find_last_of('\\') + 1) + "AES256.DLL";
+        const std::string path = ExecutableFolder() + "AES256.DLL";
         loaded.module.reset(LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
         if (loaded.module) {
             loaded.encrypt = reinterpret_cast<CipherExport>(

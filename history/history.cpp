@@ -75,6 +75,19 @@ int FindFolder(const std::vector<std::string>& folders, std::string_view folder)
     return -1;
 }
 
+std::vector<std::string> SplitTerms(std::string_view terms) {
+    std::vector<std::string> items;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = terms.find(TermSeparator, start);
+        items.emplace_back(terms.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) {
+            return items;
+        }
+        start = end + 1;
+    }
+}
+
 bool TermInList(std::string_view terms, std::string_view term) {
     return Wrapped(terms).find(Wrapped(term)) != std::string::npos;
 }
@@ -186,50 +199,6 @@ std::string RoamingFromLocal(std::string_view localFolder) {
     }
     roaming.append(lower, from, std::string::npos);
     return roaming;
-}
-
-std::string TrimSpaces(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
-std::string FileNameWithoutExtension(std::string_view path) {
-    const size_t slash = path.find_last_of("\\/");
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos) {
-        name = name.substr(0, dot);
-    }
-    return std::string(name);
-}
-
-std::string JoinPath(std::string_view folder, std::string_view name) {
-    std::string path(folder);
-    if (path.empty() || path.back() != '\\') {
-        path += '\\';
-    }
-    path.append(name);
-    return path;
-}
-
-std::vector<std::string> ParentFolders(std::string_view path) {
-    std::vector<std::string> folders;
-    const size_t last = path.find_last_of('\\');
-    if (last == std::string_view::npos) {
-        return folders;
-    }
-    // Each prefix that ends before a backslash; a drive ("C:") or an empty text is no folder.
-    for (size_t at = path.find('\\'); at != std::string_view::npos && at <= last; at = path.find('\\', at + 1)) {
-        std::string_view prefix = path.substr(0, at);
-        if (prefix.empty() || prefix.back() == '\\' || prefix.back() == ':') {
-            continue;
-        }
-        folders.emplace_back(prefix);
-    }
-    return folders;
 }
 
 std::string BackupOutcomeText(int failed, int total) {

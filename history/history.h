@@ -1,6 +1,8 @@
 #pragma once
 // The rules of the search history over plain values: the record text, term lists, the folder
 // match, file names and texts. The process-wide table and the files live in history_win.
+#include "base/path.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,8 @@ bool FolderMatches(std::string_view a, std::string_view b);
 // Index of the first folder that matches, or -1.
 int FindFolder(const std::vector<std::string>& folders, std::string_view folder);
 
+// The entries of a term list, in order; the empty list is one empty entry.
+std::vector<std::string> SplitTerms(std::string_view terms);
 // True when the term, ANSI-lower-cased, is a whole entry of the lower-cased list.
 bool TermInList(std::string_view terms, std::string_view term);
 // A term that can be stored without hiding itself or later terms at the next load: not empty,
@@ -74,14 +78,6 @@ std::optional<HistoryForget> PlanForget(const HistoryTableView& table, std::stri
 // The roaming folder that belongs to a local application-data folder: ANSI-lower-cased, and
 // every "\local\" (left to right, no overlap) made "\roaming\".
 std::string RoamingFromLocal(std::string_view localFolder);
-// The text less its leading and trailing spaces (the space character only).
-std::string TrimSpaces(std::string_view text);
-// The file name of a path without its folder and without its last extension.
-std::string FileNameWithoutExtension(std::string_view path);
-// The folder and the name with exactly one backslash between them.
-std::string JoinPath(std::string_view folder, std::string_view name);
-// The folders to create, outermost first, so that the folder of the path exists.
-std::vector<std::string> ParentFolders(std::string_view path);
 
 // The closing message of a backup: "Backup done." when nothing failed.
 std::string BackupOutcomeText(int failed, int total);

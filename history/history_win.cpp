@@ -3,6 +3,7 @@
 #include "base/ansi.h"
 #include "base/ansi_win.h"
 #include "base/handle_win.h"
+#include "base/system_win.h"
 #include "base/shared_state.h"
 #include "history/cipher_import_win.h"
 
@@ -25,22 +26,6 @@ std::string_view HistoryKey() { return {kHistoryKey, sizeof kHistoryKey - 1}; }
 // No history file of ours comes near this; a larger file is not read, so that a stray huge file
 // cannot take the 32-bit process's memory.
 constexpr LONGLONG kMaxHistoryFileSize = 64LL * 1024 * 1024;
-
-std::string CurrentDirectory() {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(path.size()), path.data());
-        if (length == 0) {
-            return {};
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        // Too small: the length asked for counts the terminating zero.
-        path.resize(length);
-    }
-}
 
 // The old place of history file n: the current directory, where backups are written.
 std::string OldPlacePath(const std::string& currentDirectory, int n) {
@@ -152,22 +137,6 @@ HistoryTableView Table() { return {HistorySlots, HistoryFolders, HistoryTerms}; 
 
 }  // namespace
 
-std::string ExecutablePath() {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return {};
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        // The path did not fit: again with a larger buffer.
-        path.resize(path.size() * 2);
-    }
-}
-
 std::string LocalAppDataFolder() {
     // Asked for in UTF-16: the ANSI form gives at most 260 bytes, which a profile folder outside
     // ASCII can take up under UTF-8 long before it reaches the system's 260 characters.
@@ -177,17 +146,6 @@ std::string LocalAppDataFolder() {
 }
 
 std::string RoamingFolder() { return RoamingFromLocal(LocalAppDataFolder()); }
-
-bool FileExists(const std::string& path) {
-    if (path.find_first_of("*?") != std::string::npos) {
-        return false;
-    }
-    // The whole path is asked for: a cut path can name a parent folder that exists.
-    ErrorModeGuard quiet;
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string ExecutableName() { return FileNameWithoutExtension(ExecutablePath()); }
 
 std::string ReadHistoryFile(const std::string& path) { return DecryptRecord(ReadFileBytes(path)); }
 

@@ -17,12 +17,6 @@ std::string LocalAppDataFolder();
 // The per-user roaming application-data folder, lower case, ending in a backslash. Worked out anew
 // at each call.
 std::string RoamingFolder();
-// True when the path names an existing file or folder. A path with "*" or "?" is no path.
-bool FileExists(const std::string& path);
-// The full path of the running executable.
-std::string ExecutablePath();
-// The file name of the running executable without folder and last extension.
-std::string ExecutableName();
 
 // The record a history file holds; empty when it cannot be read or holds no record of ours.
 std::string ReadHistoryFile(const std::string& path);

@@ -1,6 +1,7 @@
 #include "playlist/playlist_text.h"
 
 #include "base/ansi.h"
+#include "base/path.h"
 
 namespace {
 
@@ -12,12 +13,7 @@ bool IsUnreserved(char c) {
 
 }  // namespace
 
-std::string PlaylistFolderPrefix(std::string_view searchRoot) {
-    const size_t end = searchRoot.find_last_not_of('\\');
-    std::string prefix(end == std::string_view::npos ? std::string_view() : searchRoot.substr(0, end + 1));
-    prefix += '\\';
-    return prefix;
-}
+std::string PlaylistFolderPrefix(std::string_view searchRoot) { return FolderWithOneBackslash(searchRoot); }
 
 std::string FileUri(std::string_view utf8Path) {
     static const char kHex[] = "0123456789ABCDEF";

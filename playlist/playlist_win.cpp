@@ -2,7 +2,7 @@
 
 #include "base/handle_win.h"
 #include "base/shared_state.h"
-#include "history/history_win.h"
+#include "base/system_win.h"
 #include "playlist/playlist_text.h"
 #include "scan/scan_win.h"
 
@@ -29,23 +29,6 @@ void WriteBytes(HANDLE file, const std::string& bytes) {
 }
 
 }  // namespace
-
-std::string ExecutableFolder() {
-    std::vector<char> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) {
-            return {};
-        }
-        if (length < buffer.size()) {
-            std::string path(buffer.data(), length);
-            const size_t slash = path.rfind('\\');
-            path.resize(slash == std::string::npos ? 0 : slash + 1);
-            return path;
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
 
 std::string PlaylistPath() { return ExecutableFolder() + "temp.m3u8"; }
 

@@ -1,11 +1,11 @@
 #pragma once
 // The playlist beside the executable and its hand-over to a player.
+#include "base/system_win.h"
+
 #include <windows.h>
 
 #include <string>
 
-// The folder of the running executable, ending in a backslash.
-std::string ExecutableFolder();
 // ExecutableFolder and "temp.m3u8": the one path used for every operation on the playlist.
 std::string PlaylistPath();
 

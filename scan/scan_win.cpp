@@ -2,6 +2,8 @@
 
 #include "base/ansi_win.h"
 #include "base/handle_win.h"
+#include "base/path.h"
+#include "base/system_win.h"
 #include "base/shared_state.h"
 #include "scan/name_match.h"
 #include "ui/dialog_host_win.h"
@@ -168,16 +170,6 @@ void SetCloseCommand(HWND dialog, UINT state) {
     }
 }
 
-std::string ButtonCaption(HWND button) {
-    const int length = GetWindowTextLengthA(button);
-    if (length <= 0) {
-        return {};
-    }
-    std::string caption(static_cast<size_t>(length) + 1, '\0');
-    caption.resize(static_cast<size_t>(GetWindowTextA(button, caption.data(), length + 1)));
-    return caption;
-}
-
 }  // namespace
 
 void ScanFolder(const std::string& folder) {
@@ -191,7 +183,7 @@ void RunSearch(HWND dialog) {
     if (!IsWindow(dialog)) {
         return;
     }
-    if (ButtonCaption(Control(dialog, IdSearch)) == "&Cancel") {
+    if (WindowText(Control(dialog, IdSearch)) == "&Cancel") {
         StopRequested = true;
         PumpOneMessage();
         return;
@@ -205,9 +197,7 @@ void RunSearch(HWND dialog) {
     EnableWindow(Control(dialog, IdExit), FALSE);
     PumpOneMessage();
 
-    const size_t end = SearchRoot.find_last_not_of("\\/");
-    SearchRoot.resize(end == std::string::npos ? 0 : end + 1);
-    SearchRoot += '\\';
+    SearchRoot = FolderWithOneSeparator(SearchRoot);
     ScanFolder(SearchRoot);
     ScanList.TrimTo(static_cast<size_t>(ScanCount));
 

@@ -1,6 +1,7 @@
 #include "ui/main_dialog_win.h"
 
 #include "base/handle_win.h"
+#include "base/system_win.h"
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
 #include "scan/scan_win.h"
@@ -20,14 +21,7 @@ constexpr UINT_PTR kStartTimer = 0;
 
 UniqueGdi CountFont;
 
-std::string ControlText(HWND dialog, int id) {
-    HWND control = GetDlgItem(dialog, id);
-    const int length = control ? GetWindowTextLengthA(control) : 0;
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    const int got = control ? GetWindowTextA(control, text.data(), length + 1) : 0;
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return text;
-}
+std::string ControlText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
 
 // 14 points in the system's default face, for the label's own resolution.
 HFONT MakeCountFont(HWND label) {

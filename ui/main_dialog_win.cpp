@@ -1,5 +1,6 @@
 #include "ui/main_dialog_win.h"
 
+#include "base/path.h"
 #include "base/shared_state.h"
 #include "ui/dialog_host_win.h"
 #include "ui/dialog_template.h"
@@ -52,10 +53,7 @@ HWND BuildMainDialog() {
     SetWindowTextA(dialog, kDialogTitle);
     SetIcons();
 
-    std::string folder = SearchRoot;
-    while (!folder.empty() && folder.back() == '\\') {
-        folder.pop_back();
-    }
+    const std::string folder(WithoutTrailingBackslashes(SearchRoot));
     AddControl(ControlKind::Canvas, IdCanvas, "", 0, 0, 280, 120, 0, 0);
     AddControl(ControlKind::Label, IdFoundLabel, "", 18, 62, 70, 20, 0, 0);
     SetControlColours(IdFoundLabel, DefaultColour, TransparentColour);

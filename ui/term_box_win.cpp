@@ -13,19 +13,6 @@ WNDPROC SavedEditProc = nullptr;
 
 namespace {
 
-std::vector<std::string> SplitTerms(const std::string& terms) {
-    std::vector<std::string> items;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = terms.find(TermSeparator, start);
-        items.push_back(terms.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) {
-            return items;
-        }
-        start = end + 1;
-    }
-}
-
 std::string ItemText(HWND box, LRESULT index) {
     const LRESULT length = SendMessageA(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length == CB_ERR || length < 0) {

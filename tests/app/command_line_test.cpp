@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "base/path.h"
 
 #include <gtest/gtest.h>
 

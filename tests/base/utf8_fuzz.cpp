@@ -30,19 +30,6 @@ size_t Count(std::string_view text, char c) {
     return n;
 }
 
-std::vector<std::string> Entries(const std::string& list) {
-    std::vector<std::string> entries;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = list.find(TermSeparator, start);
-        entries.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) {
-            return entries;
-        }
-        start = end + 1;
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -73,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(Count(*forgotten, TermSeparator) == (separators > removedSeparators ? separators - removedSeparators : 0));
         // What is left is the list less one run of whole entries, the others as they were.
         if (!forgotten->empty()) {
-            const std::vector<std::string> before = Entries(terms);
-            const std::vector<std::string> after = Entries(*forgotten);
+            const std::vector<std::string> before = SplitTerms(terms);
+            const std::vector<std::string> after = SplitTerms(*forgotten);
             Check(after.size() < before.size());
             size_t same = 0;
             while (same < after.size() && after[same] == before[same]) {

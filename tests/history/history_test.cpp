@@ -161,6 +161,22 @@ TEST(HistoryRecord, UnderTheLegacyCodePageRecordsAreTakenAsTheyAre) {
     }
 }
 
+TEST(HistoryTerms, SplitIntoEntries) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"cat\ndog", {"cat", "dog"}},
+        {"cat", {"cat"}},
+        {"", {""}},
+        {"cat\n\ndog", {"cat", "", "dog"}},
+        {"cat\n", {"cat", ""}},
+        {"\ncat", {"", "cat"}},
+        {"Caf\xE9 | x", {"Caf\xE9 | x"}},
+    };
+    for (const auto& [terms, entries] : cases) {
+        SCOPED_TRACE(testing::PrintToString(terms));
+        EXPECT_EQ(SplitTerms(terms), entries);
+    }
+}
+
 TEST(HistoryTerms, StorableTerms) {
     const std::pair<std::string, bool> cases[] = {
         {"cat", true}, {"Cat dog", true}, {"\xE9t\xE9", true}, {"a\rb", true},
@@ -252,32 +268,6 @@ TEST(HistoryPlaces, RoamingFromLocal) {
         SCOPED_TRACE(local);
         EXPECT_EQ(RoamingFromLocal(local), roaming);
     }
-}
-
-TEST(HistoryPlaces, TextHelpers) {
-    EXPECT_EQ(TrimSpaces("  C:\\Users\\A B  "), "C:\\Users\\A B");
-    EXPECT_EQ(TrimSpaces("\tC:\\ "), "\tC:\\");
-    EXPECT_EQ(TrimSpaces("   "), "");
-    EXPECT_EQ(TrimSpaces(""), "");
-
-    const std::pair<std::string, std::string> names[] = {
-        {"C:\\Tools\\finder.exe", "finder"}, {"C:\\Tools\\finder", "finder"}, {"C:\\a.b\\finder", "finder"},
-        {"C:\\Tools\\my.tool.exe", "my.tool"}, {"finder.exe", "finder"}, {"C:\\Tools\\.exe", ""},
-    };
-    for (const auto& [path, name] : names) {
-        SCOPED_TRACE(path);
-        EXPECT_EQ(FileNameWithoutExtension(path), name);
-    }
-
-    EXPECT_EQ(JoinPath("C:\\Work", "plomak.001"), "C:\\Work\\plomak.001");
-    EXPECT_EQ(JoinPath("C:\\", "plomak.001"), "C:\\plomak.001");
-    EXPECT_EQ(JoinPath("", "plomak.001"), "\\plomak.001");
-
-    EXPECT_EQ(ParentFolders("c:\\users\\ann\\appdata\\roaming\\plomak.001"),
-              (std::vector<std::string>{"c:\\users", "c:\\users\\ann", "c:\\users\\ann\\appdata",
-                                        "c:\\users\\ann\\appdata\\roaming"}));
-    EXPECT_EQ(ParentFolders("\\plomak.001"), std::vector<std::string>{});
-    EXPECT_EQ(ParentFolders("plomak.001"), std::vector<std::string>{});
 }
 
 TEST(HistoryBackup, OutcomeText) {

@@ -1,6 +1,7 @@
 // The history files, their loading, the term edits and the backup, on real files under Wine with
 // the real AES256.DLL beside the test.
 #include "base/shared_state.h"
+#include "base/system_win.h"
 #include "history/cipher_import_win.h"
 #include "history/history_win.h"
 #include "tests/e2e/driver_win.h"

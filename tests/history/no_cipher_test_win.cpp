@@ -1,6 +1,7 @@
 // Without AES256.DLL beside the program nothing can be encrypted: the history must stay as it is
 // rather than be overwritten with something that reads as no record.
 #include "base/shared_state.h"
+#include "base/system_win.h"
 #include "history/history_win.h"
 #include "tests/e2e/driver_win.h"
 

@@ -2,6 +2,7 @@
 //   playlist_probe <folder> <term> [launch]
 // scans the folder, matches the term, writes the playlist beside this program and, with "launch",
 // hands it to the player. Prints the playlist path and the counts.
+#include "base/path.h"
 #include "base/shared_state.h"
 #include "playlist/playlist_win.h"
 #include "scan/scan_win.h"
@@ -15,10 +16,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: playlist_probe <folder> <term> [launch]\n");
         return 2;
     }
-    SearchRoot = argv[1];
-    const size_t end = SearchRoot.find_last_not_of("\\/");
-    SearchRoot.resize(end == std::string::npos ? 0 : end + 1);
-    SearchRoot += '\\';
+    SearchRoot = FolderWithOneSeparator(argv[1]);
     ScanFolder(SearchRoot);
     ScanList.TrimTo(static_cast<size_t>(ScanCount));
     FilterByTerm(argv[2]);

@@ -1,0 +1,25 @@
+#pragma once
+// Paths as the program writes them: plain text rules, no system calls.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The folder with its trailing backslashes replaced by exactly one: "D:\\Films\\\\" and "D:\\Films"
+// both give "D:\\Films\\", and "" gives "\\". How the program keeps a folder it was given.
+std::string FolderWithOneBackslash(std::string_view folder);
+// The same, with forward slashes also taken as trailing separators ("D:\\Films/" gives
+// "D:\\Films\\"): the system takes "/" for "\\" in a path, so a scan root given either way
+// lists the same folder.
+std::string FolderWithOneSeparator(std::string_view folder);
+// The folder as it is shown: without any trailing backslash.
+std::string_view WithoutTrailingBackslashes(std::string_view folder);
+// The folder part of a path, up to and including its last backslash; empty without one.
+std::string_view FolderOf(std::string_view path);
+// The folder and the name with exactly one backslash between them.
+std::string JoinPath(std::string_view folder, std::string_view name);
+// The folders to create, outermost first, so that the folder of the path exists.
+std::vector<std::string> ParentFolders(std::string_view path);
+// The file name of a path without its folder and without its last extension.
+std::string FileNameWithoutExtension(std::string_view path);
+// The text less its leading and trailing spaces (the space character only).
+std::string TrimSpaces(std::string_view text);

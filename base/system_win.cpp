@@ -1,0 +1,67 @@
+#include "base/system_win.h"
+
+#include "base/ansi_win.h"
+#include "base/handle_win.h"
+#include "base/path.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Asks fill for the text with a buffer of a given size until it fits. fill answers the length of
+// the text without its terminator, a length of at least the size when the buffer is too small
+// (the system answers either the size or the size needed), or 0 on failure.
+template <typename Fill>
+std::wstring GrowingText(Fill fill) {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length = fill(buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < buffer.size()) {
+            return std::wstring(buffer.data(), length);
+        }
+        buffer.resize(std::max<size_t>(buffer.size() * 2, static_cast<size_t>(length) + 1));
+    }
+}
+
+}  // namespace
+
+std::string ExecutablePath() {
+    // In UTF-16: the ANSI form is cut at the buffer's size in bytes, before a UTF-8 path ends.
+    return WideToAnsi(GrowingText([](wchar_t* buffer, DWORD size) { return GetModuleFileNameW(nullptr, buffer, size); }));
+}
+
+std::string ExecutableFolder() { return std::string(FolderOf(ExecutablePath())); }
+
+std::string ExecutableName() { return FileNameWithoutExtension(ExecutablePath()); }
+
+std::string CurrentDirectory() {
+    return WideToAnsi(GrowingText([](wchar_t* buffer, DWORD size) { return GetCurrentDirectoryW(size, buffer); }));
+}
+
+bool FileExists(const std::string& path) {
+    if (path.find_first_of("*?") != std::string::npos) {
+        return false;
+    }
+    // The whole path is asked for: a cut path can name a parent folder that exists.
+    ErrorModeGuard quiet;
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string WindowText(HWND window) {
+    if (!window) {
+        return {};
+    }
+    // The wide form: its length counts characters, where the ANSI length of a UTF-8 text is only
+    // an estimate.
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0) {
+        return {};
+    }
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(std::max(0, GetWindowTextW(window, text.data(), length + 1))));
+    return WideToAnsi(text);
+}

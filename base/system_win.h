@@ -1,0 +1,19 @@
+#pragma once
+// What the program asks of the system in more than one place, written once: where it runs from,
+// the current directory, whether a path exists, and a window's text.
+#include <windows.h>
+
+#include <string>
+
+// The full path of the running executable.
+std::string ExecutablePath();
+// The folder of the running executable, ending in a backslash.
+std::string ExecutableFolder();
+// The file name of the running executable without folder and last extension.
+std::string ExecutableName();
+// The current directory, as the system gives it (a root keeps its backslash, other folders have none).
+std::string CurrentDirectory();
+// True when the path names an existing file or folder. A path with "*" or "?" is no path.
+bool FileExists(const std::string& path);
+// The text of a window or control; empty for none.
+std::string WindowText(HWND window);
