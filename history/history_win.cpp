@@ -4,7 +4,6 @@
 #include "base/ansi_win.h"
 #include "base/handle_win.h"
 #include "base/system_win.h"
-#include "base/shared_state.h"
 #include "history/cipher_import_win.h"
 
 #include <windows.h>
@@ -196,15 +195,15 @@ void LoadHistory() {
 
 int FindHistoryEntry(const std::string& folder) { return FindFolder(HistoryFolders, folder); }
 
-void RememberTerm(const std::string& term) {
-    const std::optional<HistoryWrite> write = PlanRemember(Table(), LastSlot, SearchRoot, term);
+void RememberTerm(const std::string& folder, const std::string& term) {
+    const std::optional<HistoryWrite> write = PlanRemember(Table(), LastSlot, folder, term);
     if (write) {
         WriteHistoryFile(RoamingFolder() + HistoryFileName(write->slot), write->record);
     }
 }
 
-void ForgetTerm(const std::string& term) {
-    std::optional<HistoryForget> forget = PlanForget(Table(), SearchRoot, term);
+void ForgetTerm(const std::string& folder, const std::string& term) {
+    std::optional<HistoryForget> forget = PlanForget(Table(), folder, term);
     if (!forget) {
         return;
     }

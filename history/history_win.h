@@ -30,11 +30,11 @@ void LoadHistory();
 
 // Index of the folder's entry in the history table, or -1.
 int FindHistoryEntry(const std::string& folder);
-// Stores the term in the history file of SearchRoot. Terms that would break the file (empty,
-// with "|" or a line feed) are not stored. Leaves the table as it is.
-void RememberTerm(const std::string& term);
-// Removes the first matching term of SearchRoot from the table and its history file.
-void ForgetTerm(const std::string& term);
+// Stores the term in the history file of the folder (SearchRoot, for the program). Terms that
+// would break the file (empty, with "|" or a line feed) are not stored. Leaves the table as it is.
+void RememberTerm(const std::string& folder, const std::string& term);
+// Removes the first matching term of the folder from the table and its history file.
+void ForgetTerm(const std::string& folder, const std::string& term);
 
 // What a backup did: how many history files it had to copy and how many of them failed.
 struct BackupResult {

@@ -1,14 +1,11 @@
 #include "playlist/playlist_win.h"
 
 #include "base/handle_win.h"
-#include "base/shared_state.h"
 #include "base/system_win.h"
 #include "playlist/playlist_text.h"
-#include "scan/scan_win.h"
 
 #include <shellapi.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -32,7 +29,7 @@ void WriteBytes(HANDLE file, const std::string& bytes) {
 
 std::string PlaylistPath() { return ExecutableFolder() + "temp.m3u8"; }
 
-void WritePlaylist() {
+void WritePlaylist(const std::string& searchRoot, const PathStore& matches) {
     const std::string path = PlaylistPath();
     ErrorModeGuard quiet;
     // Not shared while it is written; an existing file is kept (hidden one included) and cut to length 0.
@@ -41,12 +38,11 @@ void WritePlaylist() {
         return;
     }
     SetEndOfFile(file.get());
-    const std::string prefix = PlaylistFolderPrefix(SearchRoot);
+    const std::string prefix = PlaylistFolderPrefix(searchRoot);
     std::string chunk(kPlaylistHeader);
     constexpr size_t kChunkBytes = 256 * 1024;
-    const size_t count = std::min(static_cast<size_t>(MatchCount < 0 ? 0 : MatchCount), MatchList.size());
-    for (size_t i = 0; i < count; ++i) {
-        AppendPlaylistEntry(chunk, prefix, MatchList[i]);
+    for (size_t i = 0; i < matches.size(); ++i) {
+        AppendPlaylistEntry(chunk, prefix, matches[i]);
         if (chunk.size() >= kChunkBytes) {
             WriteBytes(file.get(), chunk);
             chunk.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // The playlist beside the executable and its hand-over to a player.
 #include "base/system_win.h"
+#include "scan/path_store.h"
 
 #include <windows.h>
 
@@ -9,9 +10,9 @@
 // ExecutableFolder and "temp.m3u8": the one path used for every operation on the playlist.
 std::string PlaylistPath();
 
-// Writes the playlist of MatchList below SearchRoot at PlaylistPath. A file that cannot be opened
-// for writing stays as it was. Precondition: MatchCount >= 1.
-void WritePlaylist();
+// Writes the playlist of the matches (paths below the search root, as in MatchList) at
+// PlaylistPath. A file that cannot be opened for writing stays as it was.
+void WritePlaylist(const std::string& searchRoot, const PathStore& matches);
 
 // Deletes the playlist when it is an ordinary file (not hidden, system, read-only or a folder).
 void DeletePlaylist();

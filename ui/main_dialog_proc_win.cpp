@@ -1,6 +1,7 @@
 #include "ui/main_dialog_win.h"
 
 #include "base/handle_win.h"
+#include "base/shared_state.h"
 #include "base/system_win.h"
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
@@ -74,8 +75,8 @@ void SearchFlow(HWND dialog) {
     SetForegroundWindow(dialog);
     SetFocus(GetDlgItem(dialog, IdExit));
     if (MatchCount > 0) {
-        WritePlaylist();
-        RememberTerm(term);
+        WritePlaylist(SearchRoot, MatchList);
+        RememberTerm(SearchRoot, term);
         LaunchPlayer();
         RemovePlaylist(dialog);
     }
@@ -115,7 +116,6 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             KillTimer(dialog, kStartTimer);
             LoadHistory();
             FillTermBox(dialog);
-            TermBoxEdit = GetWindow(GetDlgItem(dialog, IdTermBox), GW_CHILD);
             return 0;
         case WM_CTLCOLORLISTBOX:
             HookTermEditOnListDraw(reinterpret_cast<HWND>(lParam));

@@ -6,12 +6,14 @@
 #include "ui/dialog_host_win.h"
 #include "ui/main_dialog_win.h"
 
+namespace {
+
 std::vector<std::string> TermBoxItems;
 HWND TermBoxEdit = nullptr;
 HWND TermDropList = nullptr;
 WNDPROC SavedEditProc = nullptr;
 
-namespace {
+LRESULT CALLBACK TermEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 std::string ItemText(HWND box, LRESULT index) {
     const LRESULT length = SendMessageA(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
@@ -35,6 +37,7 @@ void FillTermBox(HWND dialog) {
     AddControl(ControlKind::ComboBox, IdTermBox, "", 18, 32, 244, 120, 0, 0, TermBoxItems);
     SetForegroundWindow(GetAncestor(dialog, GA_ROOT));
     SetFocus(GetDlgItem(dialog, IdTermBox));
+    TermBoxEdit = GetWindow(GetDlgItem(dialog, IdTermBox), GW_CHILD);
 }
 
 void HookTermEditOnListDraw(HWND list) {
@@ -54,6 +57,8 @@ void RestoreTermEdit() {
     }
 }
 
+namespace {
+
 LRESULT CALLBACK TermEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYUP && wParam == VK_DELETE) {
         try {
@@ -68,7 +73,7 @@ LRESULT CALLBACK TermEditProc(HWND window, UINT message, WPARAM wParam, LPARAM l
                     term = ItemText(box, selected);
                 }
             }
-            ForgetTerm(term);
+            ForgetTerm(SearchRoot, term);
             if (index >= 0) {
                 SendMessageA(box, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
             }
@@ -78,3 +83,5 @@ LRESULT CALLBACK TermEditProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
     return CallWindowProcW(SavedEditProc, window, message, wParam, lParam);
 }
+
+}  // namespace

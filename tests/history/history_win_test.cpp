@@ -198,7 +198,7 @@ TEST_F(History, LoadStopsAtTheFirstGap) {
     EXPECT_EQ(LastSlot, 2);
     // The next new folder takes the gap.
     SearchRoot = "F:\\New\\";
-    RememberTerm("cat");
+    RememberTerm(SearchRoot, "cat");
     EXPECT_EQ(ReadHistoryFile(Roaming(3)), "F:\\New\\|cat");
     EXPECT_EQ(ReadHistoryFile(Roaming(4)), "E:\\Gap\\|owl");
 }
@@ -260,7 +260,7 @@ TEST_F(History, LoadMovesNothingPastAMissingFirstFile) {
 TEST_F(History, RememberWritesTheFolderRecord) {
     SearchRoot = "D:\\Films\\";
     LoadHistory();
-    RememberTerm("cat");
+    RememberTerm(SearchRoot, "cat");
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat");
     // The table is left as it is; the next run sees the term.
     EXPECT_TRUE(HistorySlots.empty());
@@ -268,7 +268,7 @@ TEST_F(History, RememberWritesTheFolderRecord) {
     LoadHistory();
     SearchRoot = "d:\\FILMS\\";
     EXPECT_EQ(FindHistoryEntry(SearchRoot), 0);
-    RememberTerm("Dog");
+    RememberTerm(SearchRoot, "Dog");
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat\nDog");
     EXPECT_EQ(FindHistoryEntry("D:\\Music\\"), -1);
 }
@@ -286,14 +286,14 @@ TEST_F(History, RememberWritesNothingForPresentOrUnstorableTerms) {
     for (const auto& [folder, term] : cases) {
         SCOPED_TRACE(std::string(folder) + " + " + testing::PrintToString(std::string(term)));
         SearchRoot = folder;
-        RememberTerm(term);
+        RememberTerm(SearchRoot, term);
         EXPECT_EQ(e2e::ReadFileBytes(Roaming(1)), first);
         EXPECT_EQ(e2e::ReadFileBytes(Roaming(2)), second);
         EXPECT_FALSE(FileExists(Roaming(3)));
     }
     // The search still remembers a good term for the same folder afterwards.
     SearchRoot = "E:\\Empty\\";
-    RememberTerm("dog");
+    RememberTerm(SearchRoot, "dog");
     EXPECT_EQ(ReadHistoryFile(Roaming(2)), "E:\\Empty\\|dog");
 }
 
@@ -303,27 +303,27 @@ TEST_F(History, ForgetRemovesFromTableAndFile) {
     Store(3, "E:\\Old\\|red\n\nblue");
     LoadHistory();
     SearchRoot = "d:\\films\\";
-    ForgetTerm("GREEN");
+    ForgetTerm(SearchRoot, "GREEN");
     EXPECT_EQ(HistoryTerms[1], "red\nblue");
     EXPECT_EQ(ReadHistoryFile(Roaming(2)), "D:\\Films\\|red\nblue");
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), "C:\\Other\\|green");
 
     const std::string before = e2e::ReadFileBytes(Roaming(2));
-    ForgetTerm("yellow");
-    ForgetTerm("");
+    ForgetTerm(SearchRoot, "yellow");
+    ForgetTerm(SearchRoot, "");
     EXPECT_EQ(e2e::ReadFileBytes(Roaming(2)), before);
     SearchRoot = "F:\\None\\";
-    ForgetTerm("red");
+    ForgetTerm(SearchRoot, "red");
     EXPECT_FALSE(FileExists(Roaming(4)));
 
     // An empty entry that an older file holds still goes.
     SearchRoot = "E:\\Old\\";
-    ForgetTerm("");
+    ForgetTerm(SearchRoot, "");
     EXPECT_EQ(HistoryTerms[2], "red\nblue");
     EXPECT_EQ(ReadHistoryFile(Roaming(3)), "E:\\Old\\|red\nblue");
 
     SearchRoot = "C:\\Other\\";
-    ForgetTerm("green");
+    ForgetTerm(SearchRoot, "green");
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), "C:\\Other\\|");
 }
 

@@ -80,14 +80,14 @@ TEST_F(LegacyHistory, FoundOfferedAndWrittenBackInUtf8OnlyOnChange) {
 
     // A term already there changes nothing; a new one writes the record back, in UTF-8.
     SearchRoot = record.folder;
-    RememberTerm(record.terms.substr(0, record.terms.find('\n')));
+    RememberTerm(SearchRoot, record.terms.substr(0, record.terms.find('\n')));
     EXPECT_EQ(e2e::ReadFileBytes(Roaming(1)), firstBytes);
-    RememberTerm("new");
+    RememberTerm(SearchRoot, "new");
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), record.folder + "|" + record.terms + "\nnew");
     EXPECT_EQ(e2e::ReadFileBytes(Roaming(2)), secondBytes);
 
     // Forgetting works on the converted terms of the table (which a remembered term does not join).
-    ForgetTerm(record.terms.substr(0, record.terms.find('\n')));
+    ForgetTerm(SearchRoot, record.terms.substr(0, record.terms.find('\n')));
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), record.folder + "|" + record.terms.substr(record.terms.find('\n') + 1));
 }
 

@@ -26,7 +26,7 @@ TEST(NoCipher, HistoryFilesAreLeftAlone) {
     EXPECT_TRUE(HistorySlots.empty());
     EXPECT_EQ(LastSlot, 1);
     SearchRoot = "E:\\New\\";
-    RememberTerm("owl");
+    RememberTerm(SearchRoot, "owl");
     EXPECT_FALSE(FileExists(roaming + "plomak.002"));
     e2e::RemoveTree(roaming.substr(0, roaming.size() - 1));
 }

@@ -35,7 +35,7 @@ TEST(LaunchPlayerTest, LauncherInTheCurrentDirectoryGetsThePlaylistPathAsItsWhol
     MatchList.Clear();
     MatchList.Append("clip.avi");
     MatchCount = 1;
-    WritePlaylist();
+    WritePlaylist(SearchRoot, MatchList);
     {
         CurrentDirectory here(base + "\\cwd");
         LaunchPlayer();

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     ScanList.TrimTo(static_cast<size_t>(ScanCount));
     FilterByTerm(argv[2]);
     if (MatchCount > 0) {
-        WritePlaylist();
+        WritePlaylist(SearchRoot, MatchList);
         if (argc > 3 && std::strcmp(argv[3], "launch") == 0) {
             LaunchPlayer();
         }

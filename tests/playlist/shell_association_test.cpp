@@ -46,7 +46,7 @@ protected:
         MatchList.Clear();
         MatchList.Append("x.mp4");
         MatchCount = 1;
-        WritePlaylist();
+        WritePlaylist(SearchRoot, MatchList);
     }
     void TearDown() override {
         SetCurrentDirectoryA(previous_.c_str());

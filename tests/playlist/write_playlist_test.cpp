@@ -33,7 +33,7 @@ TEST(WritePlaylistTest, ExactBytesBesideTheExecutable) {
     EXPECT_EQ(PlaylistPath(), ExecutableFolder() + "temp.m3u8");
 
     SetMatches("D:\\My Videos\\", {"Summer trip\\beach day.mp4", "Caf\xE9\\50% off #2.mp4"});
-    WritePlaylist();
+    WritePlaylist(SearchRoot, MatchList);
     EXPECT_EQ(ReadFileBytes(PlaylistPath()),
               "#EXTM3U\r\n"
               "#EXTINF:-1,D:\\My Videos\\Summer trip\\beach day.mp4\r\n"
@@ -67,7 +67,7 @@ TEST(WritePlaylistTest, FileAlreadyThere) {
         HANDLE holder = row.heldOpen ? CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
                                      : INVALID_HANDLE_VALUE;
         SetMatches("C:\\", {"x.mp4"});
-        WritePlaylist();
+        WritePlaylist(SearchRoot, MatchList);
         if (holder != INVALID_HANDLE_VALUE) {
             CloseHandle(holder);
         }
@@ -122,7 +122,7 @@ TEST(WritePlaylistTest, PlayerOpensEveryEntryWhateverItsName) {
     ScanFolder(root);
     FilterByTerm("");
     ASSERT_EQ(MatchCount, static_cast<int>(files.size()));
-    WritePlaylist();
+    WritePlaylist(SearchRoot, MatchList);
     const std::string text = ReadFileBytes(PlaylistPath());
     ASSERT_EQ(text.substr(0, 9), "#EXTM3U\r\n");
 
