@@ -2,23 +2,13 @@
 
 #include "base/ansi_win.h"
 #include "base/handle_win.h"
-#include "base/path.h"
-#include "base/system_win.h"
-#include "base/shared_state.h"
 #include "scan/name_match.h"
-#include "ui/dialog_host_win.h"
-#include "ui/main_dialog_win.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
 PathStore ScanList;
-int ScanCount = 0;
-bool StopRequested = false;
 PathStore MatchList;
-int MatchCount = 0;
 
 namespace {
 
@@ -57,9 +47,8 @@ bool IsDotEntry(const wchar_t* name) {
 // once a link or junction is met, so ordinary folders cost nothing.
 class TreeWalk {
 public:
-    TreeWalk(const std::string& folder, const std::string& root) : path_(folder), widePath_(AnsiToWide(folder)) {
-        rootLength_ = path_.compare(0, root.size(), root) == 0 ? root.size() : 0;
-    }
+    TreeWalk(const std::string& folder, const ScanHook& hook)
+        : path_(folder), widePath_(AnsiToWide(folder)), rootLength_(folder.size()), hook_(hook) {}
 
     void Run() {
         if (widePath_.size() + 1 > kLongestPattern) {
@@ -100,16 +89,12 @@ private:
                 }
                 continue;
             }
-            if (ScanCount % ScanGrowthStep == 0) {
-                PumpOneMessageNoSleep();
-                if (StopRequested) {
-                    break;
-                }
+            if (ScanList.size() % ScanHookInterval == 0 && hook_()) {
+                break;
             }
             name_.clear();
             AppendWideAsAnsi(entry.cFileName, name_);
             ScanList.Append(std::string_view(path_).substr(rootLength_, folderLength - rootLength_), name_);
-            ++ScanCount;
         } while (FindNextFileW(find.get(), &entry));
     }
 
@@ -158,60 +143,19 @@ private:
     std::string path_;
     std::wstring widePath_;
     std::string name_;
-    size_t rootLength_ = 0;
+    size_t rootLength_;
+    const ScanHook& hook_;
     std::vector<Level> levels_;
 };
 
-HWND Control(HWND dialog, int id) { return GetDlgItem(dialog, id); }
-
-void SetCloseCommand(HWND dialog, UINT state) {
-    if (HMENU menu = GetSystemMenu(dialog, FALSE)) {
-        EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | state);
-    }
-}
-
 }  // namespace
 
-void ScanFolder(const std::string& folder) {
-    TreeWalk(folder, SearchRoot).Run();
-}
-
-void RunSearch(HWND dialog) {
-    PumpOneMessage();
-    // A close command that was already waiting ends the dialog here; a scan after it could be
-    // neither seen nor stopped, since the end of the dialog has set StopRequested already.
-    if (!IsWindow(dialog)) {
-        return;
-    }
-    if (WindowText(Control(dialog, IdSearch)) == "&Cancel") {
-        StopRequested = true;
-        PumpOneMessage();
-        return;
-    }
-    StopRequested = false;
-    ScanCount = 0;
-    ScanList.Clear();
-    SetCloseCommand(dialog, MF_GRAYED);
-    SetWindowTextA(Control(dialog, IdSearch), "&Cancel");
-    EnableWindow(Control(dialog, IdTermBox), FALSE);
-    EnableWindow(Control(dialog, IdExit), FALSE);
-    PumpOneMessage();
-
-    SearchRoot = FolderWithOneSeparator(SearchRoot);
-    ScanFolder(SearchRoot);
-    ScanList.TrimTo(static_cast<size_t>(ScanCount));
-
-    SetWindowTextA(Control(dialog, IdSearch), "&Search");
-    EnableWindow(Control(dialog, IdExit), TRUE);
-    EnableWindow(Control(dialog, IdTermBox), TRUE);
-    SetCloseCommand(dialog, MF_ENABLED);
-    PumpOneMessage();
+void ScanFolder(const std::string& folder, const ScanHook& hook) {
+    TreeWalk(folder, hook).Run();
 }
 
 void FilterByTerm(std::string term) {
     MatchList.Clear();
-    MatchCount = 0;
-    AppendMatches(ScanList, std::min(static_cast<size_t>(ScanCount < 0 ? 0 : ScanCount), ScanList.size()), term, MatchList);
+    AppendMatches(ScanList, ScanList.size(), term, MatchList);
     MatchList.TrimTo(MatchList.size());
-    MatchCount = static_cast<int>(MatchList.size());
 }

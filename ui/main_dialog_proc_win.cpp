@@ -7,6 +7,7 @@
 #include "playlist/playlist_win.h"
 #include "scan/scan_win.h"
 #include "ui/dialog_host_win.h"
+#include "ui/search_win.h"
 #include "ui/term_box_win.h"
 
 #include <shellapi.h>
@@ -57,8 +58,8 @@ void SearchFlow(HWND dialog) {
     const std::string term = ControlText(dialog, IdTermBox);
     FilterByTerm(term);
     SetDlgItemTextA(dialog, IdFoundLabel, "Files found:");
-    const std::string count = std::to_string(MatchCount) + " / " + std::to_string(ScanCount);
-    SetControlColours(IdCountLabel, MatchCount != 0 ? kFoundColour : kNotFoundColour, TransparentColour);
+    const std::string count = std::to_string(MatchCount()) + " / " + std::to_string(ScanCount());
+    SetControlColours(IdCountLabel, MatchCount() != 0 ? kFoundColour : kNotFoundColour, TransparentColour);
     HWND countLabel = GetDlgItem(dialog, IdCountLabel);
     CountFont.reset(MakeCountFont(countLabel));
     SendMessageA(countLabel, WM_SETFONT, reinterpret_cast<WPARAM>(CountFont.get()), TRUE);
@@ -74,7 +75,7 @@ void SearchFlow(HWND dialog) {
     Sleep(kResultPauseMs);
     SetForegroundWindow(dialog);
     SetFocus(GetDlgItem(dialog, IdExit));
-    if (MatchCount > 0) {
+    if (MatchCount() > 0) {
         WritePlaylist(SearchRoot, MatchList);
         RememberTerm(SearchRoot, term);
         LaunchPlayer();

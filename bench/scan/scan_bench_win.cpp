@@ -4,6 +4,7 @@
 // With a last argument it does only that one, once, so that two processes can be timed in turn.
 #include "base/shared_state.h"
 #include "scan/scan_win.h"
+#include "ui/search_win.h"
 
 #include <windows.h>
 
@@ -92,10 +93,10 @@ int main(int argc, char** argv) {
             BareList(root, false, listed);
         } else {
             SearchRoot = root;
-            ScanFolder(SearchRoot);
-            ScanList.TrimTo(static_cast<size_t>(ScanCount));
+            ScanFolder(SearchRoot, PumpDuringScan);
+            ScanList.TrimTo(ScanList.size());
             FilterByTerm(term);
-            listed.files = ScanCount;
+            listed.files = ScanCount();
         }
         std::printf("%ld files\n", listed.files);
         return 0;
@@ -116,23 +117,22 @@ int main(int argc, char** argv) {
         SearchRoot = root;
         ScanList.Clear();
         MatchList.Clear();
-        ScanCount = 0;
         StopRequested = false;
         const SIZE_T before = PrivateBytes();
         LARGE_INTEGER t3 = Now();
-        ScanFolder(SearchRoot);
-        ScanList.TrimTo(static_cast<size_t>(ScanCount));
+        ScanFolder(SearchRoot, PumpDuringScan);
+        ScanList.TrimTo(ScanList.size());
         LARGE_INTEGER t4 = Now();
         const SIZE_T after = PrivateBytes();
         FilterByTerm(term);
         LARGE_INTEGER t5 = Now();
         if (run < 0) {
             // The first scan's growth is what the process takes from the system; later ones reuse it.
-            perFileMemory = static_cast<double>(after - before) / ScanCount;
-            perFileOverhead = (static_cast<double>(after - before) - static_cast<double>(ScanList.TextBytes())) / ScanCount;
+            perFileMemory = static_cast<double>(after - before) / ScanCount();
+            perFileOverhead = (static_cast<double>(after - before) - static_cast<double>(ScanList.TextBytes())) / ScanCount();
             listed = a;
-            if (a.files != b.files || a.files != ScanCount) {
-                std::printf("listers disagree: %ld %ld %d\n", a.files, b.files, ScanCount);
+            if (a.files != b.files || a.files != ScanCount()) {
+                std::printf("listers disagree: %ld %ld %d\n", a.files, b.files, ScanCount());
             }
             continue;
         }
@@ -147,14 +147,14 @@ int main(int argc, char** argv) {
     std::printf("bare FindFirstFileExA (basic)   %8.3f s  %6.2f us/file\n", basicS, basicS * 1e6 / listed.files);
     std::printf("ScanFolder                      %8.3f s  %6.2f us/file\n", scanS, scanS * 1e6 / listed.files);
     std::printf("FilterByTerm(\"%s\")            %8.3f s  %6.2f us/file, %d matches\n", term.c_str(), matchS,
-                matchS * 1e6 / listed.files, MatchCount);
+                matchS * 1e6 / listed.files, MatchCount());
     std::printf("ScanFolder + FilterByTerm       %8.3f s  = %.3f x the FindFirstFileA lister, %.3f x the basic lister\n",
                 scanS + matchS, (scanS + matchS) / bareS, (scanS + matchS) / basicS);
     std::printf("FilterByTerm / ScanFolder       %8.1f %%\n", 100.0 * matchS / scanS);
     std::printf("scan list memory                %8.1f bytes/file (paths %.1f bytes/file + %.1f bytes/file); "
                 "held by the list %.1f bytes/file\n",
-                perFileMemory, static_cast<double>(ScanList.TextBytes()) / ScanCount, perFileOverhead,
-                static_cast<double>(ScanList.HeldBytes()) / ScanCount);
+                perFileMemory, static_cast<double>(ScanList.TextBytes()) / ScanCount(), perFileOverhead,
+                static_cast<double>(ScanList.HeldBytes()) / ScanCount());
     // What the scan's pump costs when no message waits: one call every 200 files.
     const int pumps = static_cast<int>(listed.files / 200);
     LARGE_INTEGER p0 = Now();

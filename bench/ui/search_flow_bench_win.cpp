@@ -4,6 +4,7 @@
 // Usage: search_flow_bench <folder> [runs]; the term matches nothing, so each run ends after the
 // pause without a player.
 #include "scan/scan_win.h"
+#include "ui/search_win.h"
 #include "base/shared_state.h"
 #include "tests/e2e/driver_win.h"
 
@@ -42,14 +43,13 @@ double ScanAndMatch(const std::string& root, int* files) {
     SearchRoot = root;
     ScanList.Clear();
     MatchList.Clear();
-    ScanCount = 0;
     StopRequested = false;
     const LARGE_INTEGER start = Now();
-    ScanFolder(SearchRoot);
-    ScanList.TrimTo(static_cast<size_t>(ScanCount));
+    ScanFolder(SearchRoot, PumpDuringScan);
+    ScanList.TrimTo(ScanList.size());
     FilterByTerm(kTerm);
     const LARGE_INTEGER end = Now();
-    *files = ScanCount;
+    *files = ScanCount();
     return Seconds(start, end);
 }
 

@@ -34,7 +34,6 @@ TEST(LaunchPlayerTest, LauncherInTheCurrentDirectoryGetsThePlaylistPathAsItsWhol
     SearchRoot = "C:\\Videos\\";
     MatchList.Clear();
     MatchList.Append("clip.avi");
-    MatchCount = 1;
     WritePlaylist(SearchRoot, MatchList);
     {
         CurrentDirectory here(base + "\\cwd");

@@ -6,6 +6,7 @@
 #include "base/shared_state.h"
 #include "playlist/playlist_win.h"
 #include "scan/scan_win.h"
+#include "ui/search_win.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,15 +18,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     SearchRoot = FolderWithOneSeparator(argv[1]);
-    ScanFolder(SearchRoot);
-    ScanList.TrimTo(static_cast<size_t>(ScanCount));
+    ScanFolder(SearchRoot, PumpDuringScan);
+    ScanList.TrimTo(ScanList.size());
     FilterByTerm(argv[2]);
-    if (MatchCount > 0) {
+    if (MatchCount() > 0) {
         WritePlaylist(SearchRoot, MatchList);
         if (argc > 3 && std::strcmp(argv[3], "launch") == 0) {
             LaunchPlayer();
         }
     }
-    std::printf("%s\n%d / %d\n", PlaylistPath().c_str(), MatchCount, ScanCount);
+    std::printf("%s\n%d / %d\n", PlaylistPath().c_str(), MatchCount(), ScanCount());
     return 0;
 }

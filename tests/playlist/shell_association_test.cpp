@@ -45,7 +45,6 @@ protected:
         SearchRoot = "C:\\";
         MatchList.Clear();
         MatchList.Append("x.mp4");
-        MatchCount = 1;
         WritePlaylist(SearchRoot, MatchList);
     }
     void TearDown() override {

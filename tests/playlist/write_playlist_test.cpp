@@ -3,6 +3,7 @@
 #include "base/shared_state.h"
 #include "playlist/playlist_win.h"
 #include "scan/scan_win.h"
+#include "ui/search_win.h"
 #include "tests/playlist/playlist_reading.h"
 #include "tests/scan/test_files_win.h"
 
@@ -21,7 +22,6 @@ void SetMatches(const std::string& root, const std::vector<std::string>& entries
     for (const std::string& entry : entries) {
         MatchList.Append(entry);
     }
-    MatchCount = static_cast<int>(entries.size());
 }
 
 TEST(WritePlaylistTest, ExactBytesBesideTheExecutable) {
@@ -117,11 +117,10 @@ TEST(WritePlaylistTest, PlayerOpensEveryEntryWhateverItsName) {
     }
     SearchRoot = root;
     ScanList.Clear();
-    ScanCount = 0;
     StopRequested = false;
-    ScanFolder(root);
+    ScanFolder(root, PumpDuringScan);
     FilterByTerm("");
-    ASSERT_EQ(MatchCount, static_cast<int>(files.size()));
+    ASSERT_EQ(MatchCount(), static_cast<int>(files.size()));
     WritePlaylist(SearchRoot, MatchList);
     const std::string text = ReadFileBytes(PlaylistPath());
     ASSERT_EQ(text.substr(0, 9), "#EXTM3U\r\n");

@@ -1,6 +1,7 @@
 // RunSearch on the real main dialog under Wine: the scanning state, the pump cadence and Cancel.
 #include "base/shared_state.h"
 #include "scan/scan_win.h"
+#include "ui/search_win.h"
 #include "tests/scan/test_files_win.h"
 #include "ui/dialog_host_win.h"
 #include "ui/main_dialog_win.h"
@@ -41,7 +42,7 @@ Snapshot Take(HWND dialog) {
     char caption[64] = {};
     GetDlgItemTextA(dialog, IdSearch, caption, sizeof caption);
     const UINT close = GetMenuState(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND);
-    return {ScanCount, caption, IsWindowEnabled(GetDlgItem(dialog, IdTermBox)) != FALSE,
+    return {ScanCount(), caption, IsWindowEnabled(GetDlgItem(dialog, IdTermBox)) != FALSE,
             IsWindowEnabled(GetDlgItem(dialog, IdExit)) != FALSE, close != 0xFFFFFFFF && (close & MF_GRAYED) != 0};
 }
 
@@ -71,7 +72,7 @@ INT_PTR TestHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         return 1;
     case kTick:
         TheRun.ticks.push_back(Take(dialog));
-        if (TheRun.cancelAtOrAfter >= 0 && ScanCount >= TheRun.cancelAtOrAfter) {
+        if (TheRun.cancelAtOrAfter >= 0 && ScanCount() >= TheRun.cancelAtOrAfter) {
             PostSearchClick(dialog);
         } else {
             PostMessageA(dialog, kTick, 0, 0);
@@ -80,7 +81,7 @@ INT_PTR TestHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_COMMAND:
         if (LOWORD(wParam) == IdSearch && HIWORD(wParam) == BN_CLICKED) {
             TheRun.cancelled = true;
-            TheRun.countAtCancel = ScanCount;
+            TheRun.countAtCancel = ScanCount();
             RunSearch(dialog);
             return 1;
         }
@@ -104,7 +105,6 @@ protected:
     void RunDialog() {
         // The trailing slashes are tidied up when the scan starts.
         SearchRoot = root_.substr(0, root_.size() - 1) + "\\/\\";
-        ScanCount = 0;
         ScanList.Clear();
         ASSERT_NE(BuildMainDialog(), nullptr);
         AddControl(ControlKind::ComboBox, IdTermBox, "", 18, 35, 244, 200, 0, 0);
@@ -121,7 +121,7 @@ TEST_F(RunSearchTest, ScanningStateLastsForTheScanAndPumpsEvery200Files) {
     RunDialog();
     EXPECT_FALSE(TheRun.cancelled);
     EXPECT_EQ(SearchRoot, root_);
-    EXPECT_EQ(ScanCount, 1500);
+    EXPECT_EQ(ScanCount(), 1500);
     ASSERT_EQ(ScanList.size(), 1500u);
     EXPECT_EQ(ScanList[0].substr(0, 9), "Folder 0\\");
     std::vector<std::string> found;
@@ -157,8 +157,8 @@ TEST_F(RunSearchTest, CancelClickStopsAtTheMultipleOf200WhereItIsHandled) {
     EXPECT_EQ(TheRun.countAtCancel % 200, 0);
     EXPECT_GE(TheRun.countAtCancel, 400);
     EXPECT_LT(TheRun.countAtCancel, 1500);
-    EXPECT_EQ(ScanCount, TheRun.countAtCancel);
-    EXPECT_EQ(ScanList.size(), static_cast<size_t>(ScanCount));
+    EXPECT_EQ(ScanCount(), TheRun.countAtCancel);
+    EXPECT_EQ(ScanList.size(), static_cast<size_t>(ScanCount()));
     EXPECT_EQ(TheRun.after.caption, "&Search");
     EXPECT_TRUE(TheRun.after.exitEnabled);
 }
@@ -169,7 +169,7 @@ TEST_F(RunSearchTest, CancelBeforeTheFirstFileFindsNothing) {
     RunDialog();
     ASSERT_TRUE(TheRun.cancelled);
     EXPECT_EQ(TheRun.countAtCancel, 0);
-    EXPECT_EQ(ScanCount, 0);
+    EXPECT_EQ(ScanCount(), 0);
     EXPECT_TRUE(ScanList.empty());
     EXPECT_FALSE(TheRun.after.closeGreyed);
 }
@@ -181,7 +181,7 @@ TEST_F(RunSearchTest, DialogClosedInTheFirstPumpScansNothing) {
     TheRun.closedBeforeStart = true;
     RunDialog();
     EXPECT_EQ(MainDialog, nullptr);
-    EXPECT_EQ(ScanCount, 0);
+    EXPECT_EQ(ScanCount(), 0);
     EXPECT_TRUE(ScanList.empty());
 }
 

@@ -1,6 +1,7 @@
 // ScanFolder over real folder trees under Wine.
 #include "base/shared_state.h"
 #include "scan/scan_win.h"
+#include "ui/search_win.h"
 #include "tests/scan/test_files_win.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,13 @@ using namespace testfiles;
 std::vector<std::string> Scan(const std::string& root) {
     SearchRoot = root;
     ScanList.Clear();
-    ScanCount = 0;
     StopRequested = false;
-    ScanFolder(root);
+    ScanFolder(root, PumpDuringScan);
     std::vector<std::string> out;
     for (size_t i = 0; i < ScanList.size(); ++i) {
         out.emplace_back(ScanList[i]);
     }
-    EXPECT_EQ(static_cast<size_t>(ScanCount), out.size());
+    EXPECT_EQ(static_cast<size_t>(ScanCount()), out.size());
     return out;
 }
 
@@ -149,7 +149,7 @@ TEST(ScanFolderTest, EntriesOf259To261BytesAreStoredWholeAndMatchedUpTo260) {
         for (size_t i = 0; i < MatchList.size(); ++i) {
             matched.emplace(MatchList[i]);
         }
-        EXPECT_EQ(MatchCount, std::string(term) == "26" ? 1 : 2);
+        EXPECT_EQ(MatchCount(), std::string(term) == "26" ? 1 : 2);
         EXPECT_EQ(matched.count(entries[2]), 0u);
         EXPECT_EQ(matched.count(entries[1]), 1u);
     }
@@ -166,8 +166,8 @@ TEST(ScanFolderTest, FolderThatVanishesMidScanAddsNothing) {
     MakeFile(root + "d\\last");
     std::vector<int> seen;
     MessageProbe probe([&](UINT) {
-        seen.push_back(ScanCount);
-        if (ScanCount == 200) {
+        seen.push_back(ScanCount());
+        if (ScanCount() == 200) {
             RemoveTree(root + "c");
         } else {
             PostMessageA(nullptr, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "base/ansi_win.h"
 #include "base/shared_state.h"
 #include "scan/scan_win.h"
+#include "ui/search_win.h"
 #include "tests/scan/test_files_win.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +40,8 @@ void MakeNamed(const std::wstring& folder, const std::string& relativeUtf8) {
 std::vector<std::string> Scan(const std::string& root) {
     SearchRoot = root;
     ScanList.Clear();
-    ScanCount = 0;
     StopRequested = false;
-    ScanFolder(root);
+    ScanFolder(root, PumpDuringScan);
     std::vector<std::string> out;
     for (size_t i = 0; i < ScanList.size(); ++i) {
         out.emplace_back(ScanList[i]);

@@ -1,0 +1,15 @@
+#pragma once
+// The Search command: the dialog in its scanning state while the scan runs, and its Cancel.
+#include <windows.h>
+
+// Ends a running scan at its next hook. Set by Cancel and by the end of the dialog.
+extern bool StopRequested;
+
+// The scan's hook during a search: handles one waiting message without ever sleeping, and answers
+// whether the scan is to stop.
+bool PumpDuringScan();
+
+// Scans SearchRoot (renormalised first) with the dialog in its scanning state; while a scan runs,
+// the same command is the Cancel command and only asks the scan to stop. A command is told apart
+// by the button's caption: "&Cancel" while a scan runs.
+void RunSearch(HWND dialog);
