@@ -30,3 +30,18 @@ function(plomak_utf8_code_page target)
         target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/base)
     endif()
 endfunction()
+
+# plomak_fuzz(NAME SOURCE source LIBS lib... CORPUS folder): a libFuzzer target (clang) and a short
+# bounded run of it over the committed seeds; new inputs go to the build folder, not the seeds.
+function(plomak_fuzz name)
+    cmake_parse_arguments(arg "" "SOURCE;CORPUS" "LIBS" ${ARGN})
+    add_executable(${name} ${arg_SOURCE})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${arg_LIBS})
+    set(findings ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+    file(MAKE_DIRECTORY ${findings})
+    add_test(NAME ${PLOMAK_FLAVOUR}.${name}
+             COMMAND ${name} -runs=200000 -max_total_time=30 -max_len=512 ${findings} ${arg_CORPUS})
+    set_tests_properties(${PLOMAK_FLAVOUR}.${name} PROPERTIES TIMEOUT 120 LABELS "${PLOMAK_FLAVOUR};fuzz")
+endfunction()

@@ -5,6 +5,7 @@
 #include "base/ansi_native.h"
 #include "base/utf8.h"
 #include "history/history.h"
+#include "tests/base/fuzz_support.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -16,19 +17,8 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-size_t Count(std::string_view text, char c) {
-    size_t n = 0;
-    for (char x : text) {
-        n += x == c;
-    }
-    return n;
-}
+using fuzz::Check;
+using fuzz::Count;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Feeds the record and term-list rules arbitrary bytes and checks what must hold for every input:
 // the input is split at its first zero byte into a record (or term list) and a term.
 #include "history/history.h"
+#include "tests/base/fuzz_support.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,19 +11,8 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-size_t Count(std::string_view text, char c) {
-    size_t n = 0;
-    for (char x : text) {
-        n += x == c;
-    }
-    return n;
-}
+using fuzz::Check;
+using fuzz::Count;
 
 void CheckRecord(std::string_view record) {
     const HistoryRecordFields fields = ParseHistoryRecord(record);

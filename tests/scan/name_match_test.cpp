@@ -1,5 +1,6 @@
 // Runs natively with the Windows-1252 table and under Wine with the system's CharLowerBuffA.
 #include "scan/name_match.h"
+#include "tests/scan/match_support.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +33,6 @@ TEST(NameMatchTest, NamePartOfAnEntry) {
     }
 }
 
-std::vector<std::string> Match(const std::vector<std::string>& entries, const std::string& term) {
-    PathStore store;
-    for (const std::string& entry : entries) {
-        store.Append(entry);
-    }
-    PathStore matches;
-    AppendMatches(store, store.size(), term, matches);
-    std::vector<std::string> out;
-    for (size_t i = 0; i < matches.size(); ++i) {
-        out.emplace_back(matches[i]);
-    }
-    return out;
-}
 
 TEST(NameMatchTest, TermAgainstEntries) {
     const std::string deep = std::string(200, 'd') + "\\" + std::string(56, 'x') + ".mp4";  // 261 bytes

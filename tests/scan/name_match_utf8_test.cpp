@@ -1,6 +1,7 @@
 // The name match under UTF-8 as the ANSI code page: natively with the native build's table, under
 // Wine with the system's lower-casing.
 #include "scan/name_match.h"
+#include "tests/scan/match_support.h"
 
 #include <gtest/gtest.h>
 
@@ -40,19 +41,6 @@ TEST(NameMatchUtf8Test, LongEntriesCountCharactersNotBytes) {
     }
 }
 
-std::vector<std::string> Match(const std::vector<std::string>& entries, const std::string& term) {
-    PathStore store;
-    for (const std::string& entry : entries) {
-        store.Append(entry);
-    }
-    PathStore matches;
-    AppendMatches(store, store.size(), term, matches);
-    std::vector<std::string> out;
-    for (size_t i = 0; i < matches.size(); ++i) {
-        out.emplace_back(matches[i]);
-    }
-    return out;
-}
 
 TEST(NameMatchUtf8Test, TermsInEveryScriptIgnoreCase) {
     const std::string song = "\xD0\x9F\xD0\x95\xD0\xA1\xD0\x9D\xD0\xAF.mp3";          // ПЕСНЯ.mp3

@@ -2,6 +2,7 @@
 #include "base/shared_state.h"
 #include "scan/scan_win.h"
 #include "ui/search_win.h"
+#include "tests/scan/scan_support_win.h"
 #include "tests/scan/test_files_win.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,6 @@ namespace {
 
 using namespace testfiles;
 
-std::vector<std::string> Scan(const std::string& root) {
-    SearchRoot = root;
-    ScanList.Clear();
-    StopRequested = false;
-    ScanFolder(root, PumpDuringScan);
-    std::vector<std::string> out;
-    for (size_t i = 0; i < ScanList.size(); ++i) {
-        out.emplace_back(ScanList[i]);
-    }
-    EXPECT_EQ(static_cast<size_t>(ScanCount()), out.size());
-    return out;
-}
 
 TEST(ScanFolderTest, ListsEveryFileDepthFirstInListingOrder) {
     const std::string root = FreshFolder("order") + "\\";

@@ -6,6 +6,7 @@
 #include "base/shared_state.h"
 #include "scan/scan_win.h"
 #include "ui/search_win.h"
+#include "tests/scan/scan_support_win.h"
 #include "tests/scan/test_files_win.h"
 
 #include <gtest/gtest.h>
@@ -37,17 +38,6 @@ void MakeNamed(const std::wstring& folder, const std::string& relativeUtf8) {
     CloseHandle(file);
 }
 
-std::vector<std::string> Scan(const std::string& root) {
-    SearchRoot = root;
-    ScanList.Clear();
-    StopRequested = false;
-    ScanFolder(root, PumpDuringScan);
-    std::vector<std::string> out;
-    for (size_t i = 0; i < ScanList.size(); ++i) {
-        out.emplace_back(ScanList[i]);
-    }
-    return out;
-}
 
 const char* const kSongs[] = {
     "\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.mp3",                         // Песня.mp3
