@@ -3,10 +3,10 @@
 // FilterByTerm over the same tree in this process (the scan benchmark's figure), run in turn.
 // Usage: search_flow_bench <folder> [runs]; the term matches nothing, so each run ends after the
 // pause without a player.
-#include "scan/scan_win.h"
-#include "ui/search_win.h"
 #include "base/shared_state.h"
+#include "scan/scan_win.h"
 #include "tests/e2e/driver_win.h"
+#include "ui/search_win.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,6 +2,7 @@
 // covered, and on a second start.
 #include "tests/e2e/driver_win.h"
 #include "tests/ui/canvas_expectations.h"
+#include "ui/main_dialog_win.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,7 @@ namespace {
 using namespace e2e;
 using namespace canvas_expectations;
 
-constexpr int IdSearch = 1, IdExit = 2, IdTermBox = 99;
-const int LabelAndButtonIds[] = {100, 101, 102, 103, IdSearch, IdExit};
+const int LabelAndButtonIds[] = {IdFoundLabel, IdCountLabel, IdHelpLink, IdFolderLabel, IdSearch, IdExit};
 
 // The dialog's client area cut out of a screenshot of the whole screen.
 struct ClientShot {

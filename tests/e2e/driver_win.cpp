@@ -1,5 +1,7 @@
 #include "tests/e2e/driver_win.h"
 
+#include "ui/main_dialog_win.h"
+
 #include <shlobj.h>
 
 #include <algorithm>
@@ -349,7 +351,7 @@ HWND WaitForMainDialog(DWORD pid, DWORD timeoutMs) {
 
 HWND WaitForReadyDialog(DWORD pid, DWORD timeoutMs) {
     HWND dialog = WaitForMainDialog(pid, timeoutMs);
-    if (!dialog || !WaitUntil([&] { return GetDlgItem(dialog, 99) != nullptr; }, timeoutMs)) {
+    if (!dialog || !WaitUntil([&] { return GetDlgItem(dialog, IdTermBox) != nullptr; }, timeoutMs)) {
         return nullptr;
     }
     BringToFront(dialog);

@@ -8,6 +8,7 @@
 #include "tests/e2e/scenario_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 #include "tests/scan/test_files_win.h"
+#include "ui/main_dialog_win.h"
 
 #include <gtest/gtest.h>
 
@@ -131,12 +132,12 @@ TEST_F(EveryName, FoundPlayedRememberedAndForgotten) {
     {
         HWND dialog = StartWithRecord(program, folder, cwd, records + "\\run1");
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(Control(dialog, 103).text, folder);
+        EXPECT_EQ(Control(dialog, IdFolderLabel).text, folder);
         TypeUnicode(term);
         EXPECT_TRUE(WaitUntil([&] { return TermText(dialog) == termUtf8; }, 2000)) << TermText(dialog);
-        ClickControl(dialog, 1);
-        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "3 / 6"; }, kWait, 5))
-            << Control(dialog, 101).text;
+        ClickControl(dialog, IdSearch);
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "3 / 6"; }, kWait, 5))
+            << Control(dialog, IdCountLabel).text;
         ASSERT_TRUE(playlisttest::WaitForFile(records + "\\run1.done", 20000));
         EXPECT_EQ(ReadFileBytes(records + "\\run1.done"), "read");
         EXPECT_EQ(ReadFileBytes(records + "\\run1.m3u8"), expected);
@@ -188,7 +189,7 @@ TEST_F(EveryName, HistoryOfTheLegacyCodePageIsStillOffered) {
         // A term already there: found and played, nothing to store.
         TypeText("ROCK");
         PressKey(VK_RETURN);
-        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "1 / 1"; }, kWait, 5));
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "1 / 1"; }, kWait, 5));
         ASSERT_TRUE(playlisttest::WaitForFile(records + "\\run1.done", 20000));
         program.Kill();
         EXPECT_EQ(ReadFileBytes(RoamingAppData() + "plomak.001"), before);
@@ -199,7 +200,7 @@ TEST_F(EveryName, HistoryOfTheLegacyCodePageIsStillOffered) {
         ASSERT_NE(dialog, nullptr);
         TypeText("song");
         PressKey(VK_RETURN);
-        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "1 / 1"; }, kWait, 5));
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "1 / 1"; }, kWait, 5));
         ASSERT_TRUE(playlisttest::WaitForFile(records + "\\run2.done", 20000));
         ASSERT_TRUE(WaitUntil([&] { return HistoryRecordOf(1) != scratch + "Caf\xE9\\|\xC9t\xE9\nrock"; }, kWait));
         EXPECT_EQ(HistoryRecordOf(1), scratch + "Caf\xC3\xA9\\|\xC3\x89t\xC3\xA9\nrock\nsong");
@@ -245,7 +246,7 @@ TEST_F(EveryName, ProfileAndBackupFoldersOutsideAscii) {
         EXPECT_TRUE(WaitUntil([&] { return TermText(dialog) == "\xD0\x9F\xD0\x95\xD0\xA1\xD0\x9D\xD0\xAF"; }, 2000))
             << TermText(dialog);
         PressKey(VK_RETURN);
-        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "1 / 2"; }, kWait, 5));
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "1 / 2"; }, kWait, 5));
         ASSERT_TRUE(WaitUntil([] { return PathExists(RoamingAppData() + "plomak.001"); }, kWait))
             << RoamingAppData();
         EXPECT_EQ(HistoryRecordOf(1), folder + "\\|\xD0\x9F\xD0\x95\xD0\xA1\xD0\x9D\xD0\xAF");

@@ -1,6 +1,7 @@
 // The dialog end to end, one run of the real program per scenario: what the user sees and what
 // the program leaves behind.
 #include "tests/e2e/driver_win.h"
+#include "ui/main_dialog_win.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,9 @@ TEST_F(Flow, NoMatchShowsRedCountPausesAndLeavesNothing) {
     HWND dialog = StartOnTree();
     TypeText("zebra");
     const DWORD clicked = GetTickCount();
-    ClickControl(dialog, 1);
-    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "0 / 3"; }, kWait, 5));
-    EXPECT_EQ(Control(dialog, 100).text, "Files found:");
+    ClickControl(dialog, IdSearch);
+    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "0 / 3"; }, kWait, 5));
+    EXPECT_EQ(Control(dialog, IdFoundLabel).text, "Files found:");
     EXPECT_EQ(ExitCode(), 0u);
     EXPECT_GE(GetTickCount() - clicked, 650u);
     EXPECT_FALSE(PathExists(program.Folder() + "\\temp.m3u8"));
@@ -70,9 +71,9 @@ TEST_F(Flow, CountIsOnScreenInRedDuringThePause) {
     MakeTree({"clip.avi"});
     HWND dialog = StartOnTree();
     TypeText("zebra");
-    ClickControl(dialog, 1);
-    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "0 / 1"; }, kWait, 5));
-    const RECT countRect = Control(dialog, 101).rect;
+    ClickControl(dialog, IdSearch);
+    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "0 / 1"; }, kWait, 5));
+    const RECT countRect = Control(dialog, IdCountLabel).rect;
     EXPECT_TRUE(WaitUntil([&] { return CountPixels(dialog, countRect, IsRed) >= 20; }, 400, 5));
     EXPECT_EQ(CountPixels(dialog, countRect, IsDarkGreen), 0);
     EXPECT_EQ(ExitCode(), 0u);
@@ -97,7 +98,7 @@ TEST_F(Flow, KeyboardRoles) {
         TypeText("nomatch");
         row.keys();
         if (row.searches) {
-            EXPECT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "0 / 1"; }, kWait, 5));
+            EXPECT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "0 / 1"; }, kWait, 5));
         }
         EXPECT_EQ(ExitCode(), 0u);
     }
@@ -106,7 +107,7 @@ TEST_F(Flow, KeyboardRoles) {
 TEST_F(Flow, TabOrderAndTheCanvasKeepingKeys) {
     MakeTree({"clip.avi"});
     HWND dialog = StartOnTree();
-    HWND box = Control(dialog, 99).window;
+    HWND box = Control(dialog, IdTermBox).window;
     auto focusId = [&] {
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
@@ -117,10 +118,10 @@ TEST_F(Flow, TabOrderAndTheCanvasKeepingKeys) {
         }
         return focus ? GetDlgCtrlID(focus) : 0;
     };
-    ASSERT_TRUE(WaitUntil([&] { return focusId() == 99; }, kWait));
+    ASSERT_TRUE(WaitUntil([&] { return focusId() == IdTermBox; }, kWait));
     // From the term box Tab wraps to the canvas, the first tab stop.
     PressKey(VK_TAB);
-    EXPECT_TRUE(WaitUntil([&] { return focusId() == 88; }, 2000)) << focusId();
+    EXPECT_TRUE(WaitUntil([&] { return focusId() == IdCanvas; }, 2000)) << focusId();
     // The canvas keeps every key: Tab, Enter, Esc and the mnemonics do nothing there.
     PressKey(VK_TAB);
     PressKey(VK_RETURN);
@@ -128,11 +129,11 @@ TEST_F(Flow, TabOrderAndTheCanvasKeepingKeys) {
     PressKeyWithAlt('X');
     PressKeyWithAlt('S');
     Sleep(300);
-    EXPECT_EQ(focusId(), 88);
+    EXPECT_EQ(focusId(), IdCanvas);
     EXPECT_TRUE(program.Running());
-    EXPECT_EQ(Control(dialog, 100).text, "");
+    EXPECT_EQ(Control(dialog, IdFoundLabel).text, "");
     // A click on a button takes the focus away from the canvas.
-    ClickControl(dialog, 2);
+    ClickControl(dialog, IdExit);
     EXPECT_EQ(ExitCode(), 0u);
 }
 
@@ -145,14 +146,14 @@ TEST_F(Flow, TabCyclesSearchExitTermBox) {
         GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
         return info.hwndFocus;
     };
-    ASSERT_TRUE(WaitUntil([&] { return GetParent(focus()) == Control(dialog, 99).window; }, kWait));
+    ASSERT_TRUE(WaitUntil([&] { return GetParent(focus()) == Control(dialog, IdTermBox).window; }, kWait));
     PressKeyWithShift(VK_TAB);
-    EXPECT_TRUE(WaitUntil([&] { return focus() == Control(dialog, 2).window; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return focus() == Control(dialog, IdExit).window; }, 2000));
     PressKeyWithShift(VK_TAB);
-    EXPECT_TRUE(WaitUntil([&] { return focus() == Control(dialog, 1).window; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return focus() == Control(dialog, IdSearch).window; }, 2000));
     PressKey(VK_TAB);
     PressKey(VK_TAB);
-    EXPECT_TRUE(WaitUntil([&] { return GetParent(focus()) == Control(dialog, 99).window; }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return GetParent(focus()) == Control(dialog, IdTermBox).window; }, 2000));
     PressKey(VK_ESCAPE);
     EXPECT_EQ(ExitCode(), 0u);
 }
@@ -172,14 +173,14 @@ TEST_F(Flow, HandCursorOverTheLinkOnly) {
         const ControlInfo c = Control(dialog, id);
         return cursorAt((c.rect.left + c.rect.right) / 2, (c.rect.top + c.rect.bottom) / 2);
     };
-    const HCURSOR overLink = cursorOver(102);
+    const HCURSOR overLink = cursorOver(IdHelpLink);
     const HCURSOR overPicture = cursorAt(250, 50);
     EXPECT_NE(overLink, overPicture);
-    for (int id : {100, 101, 103}) {
+    for (int id : {IdFoundLabel, IdCountLabel, IdFolderLabel}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(cursorOver(id), overPicture);
     }
-    EXPECT_EQ(cursorOver(102), overLink);
+    EXPECT_EQ(cursorOver(IdHelpLink), overLink);
     EXPECT_EQ(cursorAt(5, 5), overPicture);
     PressKey(VK_ESCAPE);
     EXPECT_EQ(ExitCode(), 0u);

@@ -5,6 +5,7 @@
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/scenario_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
+#include "ui/main_dialog_win.h"
 
 #include <gtest/gtest.h>
 
@@ -70,10 +71,10 @@ TEST_F(HistoryFlow, FirstSearchThenTheTermAcrossRuns) {
     {
         HWND dialog = Start(films, records + "\\run1");
         TypeText("Beach");
-        ClickControl(dialog, 1);
-        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "2 / 4"; }, kWait, 5));
-        EXPECT_EQ(Control(dialog, 100).text, "Files found:");
-        const RECT countRect = Control(dialog, 101).rect;
+        ClickControl(dialog, IdSearch);
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "2 / 4"; }, kWait, 5));
+        EXPECT_EQ(Control(dialog, IdFoundLabel).text, "Files found:");
+        const RECT countRect = Control(dialog, IdCountLabel).rect;
         EXPECT_TRUE(WaitUntil([&] { return CountPixels(dialog, countRect, IsDarkGreen) >= 20; }, 500, 5))
             << "the count is not on screen in dark green during the pause";
         EXPECT_EQ(CountPixels(dialog, countRect, IsRed), 0);
@@ -95,7 +96,7 @@ TEST_F(HistoryFlow, FirstSearchThenTheTermAcrossRuns) {
         EXPECT_EQ(OfferedTerms(dialog), std::vector<std::string>{"Beach"});
         TypeText("SunSet");
         PressKey(VK_RETURN);
-        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "1 / 4"; }, kWait, 5));
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "1 / 4"; }, kWait, 5));
         ASSERT_TRUE(playlisttest::WaitForFile(records + "\\run1b.done", 20000));
         ASSERT_TRUE(WaitUntil([&] { return HistoryRecordOf(1) == root + "|Beach\nSunSet"; }, kWait))
             << HistoryRecordOf(1);
@@ -138,8 +139,8 @@ TEST_F(HistoryFlow, FirstSearchThenTheTermAcrossRuns) {
     {
         HWND dialog = Start(films, records + "\\run3");
         EXPECT_EQ(OfferedTerms(dialog), std::vector<std::string>{"Beach"});
-        ClickControl(dialog, 1);
-        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "4 / 4"; }, kWait, 5));
+        ClickControl(dialog, IdSearch);
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "4 / 4"; }, kWait, 5));
         ASSERT_TRUE(playlisttest::WaitForFile(records + "\\run3.done", 20000));
         const std::string playlist = ReadFileBytes(records + "\\run3.m3u8");
         EXPECT_EQ(std::count(playlist.begin(), playlist.end(), '\n'), 9) << playlist;
@@ -168,15 +169,15 @@ TEST_F(HistoryFlow, EndingTheDialogDuringAScanLeavesNoResult) {
         HWND dialog = Start(LargeTree(), record);
         // Matches many files: had the flow gone on, there would be a playlist, a term and a launch.
         TypeText("mp4");
-        ClickControl(dialog, 1);
-        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 1).text == "&Cancel"; }, 5000, 5));
+        ClickControl(dialog, IdSearch);
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdSearch).text == "&Cancel"; }, 5000, 5));
         Sleep(300);
-        ASSERT_EQ(Control(dialog, 101).text, "") << "the scan ended before the close";
+        ASSERT_EQ(Control(dialog, IdCountLabel).text, "") << "the scan ended before the close";
         row.end(dialog);
         std::string count;
         const bool ended = WaitUntil([&] {
             if (IsWindow(dialog)) {
-                count += Control(dialog, 101).text;
+                count += Control(dialog, IdCountLabel).text;
             }
             return !program.Running();
         }, kWait, 5);

@@ -3,6 +3,7 @@
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/scenario_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
+#include "ui/main_dialog_win.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST_F(LinkTest, ClickOpensTheHelpPageAndTheDialogStays) {
     const std::string tree = temp.Sub("tree", true);
     ASSERT_TRUE(WriteFileBytes(tree + "\\clip.avi", "x"));
     HWND dialog = Start(tree);
-    ClickControl(dialog, 102);
+    ClickControl(dialog, IdHelpLink);
     ASSERT_TRUE(playlisttest::WaitForFile(record + ".tail", kWait));
     const std::string address = OpenedAddress(record);
     EXPECT_EQ(address, PLOMAK_HELP_PAGE_ADDRESS);
@@ -103,8 +104,8 @@ TEST_F(LinkTest, ClickOpensTheHelpPageAndTheDialogStays) {
     Sleep(500);
     EXPECT_TRUE(program.Running());
     EXPECT_TRUE(IsWindowVisible(dialog));
-    EXPECT_EQ(Control(dialog, 1).text, "&Search");
-    EXPECT_EQ(Control(dialog, 101).text, "");
+    EXPECT_EQ(Control(dialog, IdSearch).text, "&Search");
+    EXPECT_EQ(Control(dialog, IdCountLabel).text, "");
     PressKey(VK_ESCAPE);
     EXPECT_EQ(ExitCode(), 0u);
 }
@@ -112,15 +113,15 @@ TEST_F(LinkTest, ClickOpensTheHelpPageAndTheDialogStays) {
 TEST_F(LinkTest, ClickDuringAScanOpensThePageAndTheScanGoesOn) {
     HWND dialog = Start(LargeTree());
     TypeText("no such name");
-    ClickControl(dialog, 1);
-    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 1).text == "&Cancel"; }, 5000, 5));
-    ClickControl(dialog, 102);
+    ClickControl(dialog, IdSearch);
+    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdSearch).text == "&Cancel"; }, 5000, 5));
+    ClickControl(dialog, IdHelpLink);
     ASSERT_TRUE(playlisttest::WaitForFile(record + ".tail", kWait));
-    EXPECT_EQ(Control(dialog, 1).text, "&Cancel") << "the scan ended before the page was opened";
+    EXPECT_EQ(Control(dialog, IdSearch).text, "&Cancel") << "the scan ended before the page was opened";
     EXPECT_TRUE(EndsWith(OpenedAddress(record), "/freeware")) << OpenedAddress(record);
     // The scan was not cut short: every file is counted.
-    ASSERT_TRUE(WaitUntil([&] { return !Control(dialog, 101).text.empty(); }, 60000, 5));
-    EXPECT_EQ(Control(dialog, 101).text, "0 / " + std::to_string(kLargeTreeFiles));
+    ASSERT_TRUE(WaitUntil([&] { return !Control(dialog, IdCountLabel).text.empty(); }, 60000, 5));
+    EXPECT_EQ(Control(dialog, IdCountLabel).text, "0 / " + std::to_string(kLargeTreeFiles));
     EXPECT_EQ(ExitCode(), 0u);
 }
 

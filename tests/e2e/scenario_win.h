@@ -2,6 +2,7 @@
 // What the scenarios that search with the test launcher share: starting the program on a folder
 // with the launcher's record set, its end, and the tree for acting during a scan.
 #include "tests/e2e/driver_win.h"
+#include "ui/main_dialog_win.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ constexpr int kLargeTreeFiles = PLOMAK_LARGE_TREE_FILES;
 // processes Wine hands CB_GETLBTEXT's text over in UTF-16 whichever form was asked for, so the
 // wide form is asked for and the text turned into ANSI here.
 inline std::vector<std::string> OfferedTerms(HWND dialog) {
-    HWND box = GetDlgItem(dialog, 99);
+    HWND box = GetDlgItem(dialog, IdTermBox);
     DWORD_PTR count = 0;
     if (!box || !SendMessageTimeoutW(box, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count)) {
         return {"<no answer>"};
@@ -61,11 +62,11 @@ inline std::vector<std::string> OfferedTerms(HWND dialog) {
 }
 
 // The text of the term box's edit field.
-inline std::string TermText(HWND dialog) { return WindowText(GetWindow(GetDlgItem(dialog, 99), GW_CHILD)); }
+inline std::string TermText(HWND dialog) { return WindowText(GetWindow(GetDlgItem(dialog, IdTermBox), GW_CHILD)); }
 
 inline bool ListDropped(HWND dialog) {
     DWORD_PTR dropped = 0;
-    SendMessageTimeoutA(GetDlgItem(dialog, 99), CB_GETDROPPEDSTATE, 0, 0, SMTO_ABORTIFHUNG, 2000, &dropped);
+    SendMessageTimeoutA(GetDlgItem(dialog, IdTermBox), CB_GETDROPPEDSTATE, 0, 0, SMTO_ABORTIFHUNG, 2000, &dropped);
     return dropped != 0;
 }
 

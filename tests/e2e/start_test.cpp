@@ -1,5 +1,6 @@
 // The real program started the ways a user starts it: no argument, a folder, odd tails.
 #include "tests/e2e/driver_win.h"
+#include "ui/main_dialog_win.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST_F(StartTest, FolderOpensTheDialogLaidOutExactly) {
         EXPECT_EQ(SendMessageA(c.window, WM_GETFONT, 0, 0), SendMessageA(dialog, WM_GETFONT, 0, 0));
     }
 
-    ClickControl(dialog, 2);
+    ClickControl(dialog, IdExit);
     DWORD code = 99;
     ASSERT_TRUE(program.WaitExit(kWait, &code));
     EXPECT_EQ(code, 0u);
@@ -148,7 +149,7 @@ TEST_F(StartTest, OddTailsOpenTheDialogOnThatText) {
         ASSERT_TRUE(program.Start(row.tail));
         HWND dialog = WaitForMainDialog(program.Pid());
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(Control(dialog, 103).text, row.label);
+        EXPECT_EQ(Control(dialog, IdFolderLabel).text, row.label);
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         DWORD code = 99;
         ASSERT_TRUE(program.WaitExit(kWait, &code));

@@ -2,6 +2,7 @@
 // gets the playlist path as its whole tail and reads exactly the playlist of the matches.
 #include "tests/e2e/driver_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
+#include "ui/main_dialog_win.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST(SearchE2ETest, LauncherGetsTheExactPlaylistAndTail) {
     HWND dialog = WaitForReadyDialog(program.Pid());
     ASSERT_NE(dialog, nullptr);
     TypeText("Beach");
-    ClickControl(dialog, 1);
+    ClickControl(dialog, IdSearch);
 
     ASSERT_TRUE(WaitUntil([&] { return PathExists(record + ".done"); }, 20000));
     EXPECT_EQ(ReadFileBytes(record + ".tail"), program.Folder() + "\\temp.m3u8");
@@ -56,7 +57,7 @@ TEST(SearchE2ETest, LauncherGetsTheExactPlaylistAndTail) {
               "file:///" + PlainAddress(root) + "Caf%C3%A9%20%231/50%25%20off%20BEACH.mkv\r\n"
               "#EXTINF:-1," + root + "Summer trip\\beach day.mp4\r\n"
               "file:///" + PlainAddress(root) + "Summer%20trip/beach%20day.mp4\r\n");
-    EXPECT_EQ(Control(dialog, 101).text, "2 / 3");
+    EXPECT_EQ(Control(dialog, IdCountLabel).text, "2 / 3");
     // The dialog hides for the removal wait; the process need not be waited for.
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(dialog); }, 5000));
     EXPECT_TRUE(program.Running());

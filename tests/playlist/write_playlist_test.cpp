@@ -3,9 +3,9 @@
 #include "base/shared_state.h"
 #include "playlist/playlist_win.h"
 #include "scan/scan_win.h"
-#include "ui/search_win.h"
 #include "tests/playlist/playlist_reading.h"
 #include "tests/scan/test_files_win.h"
+#include "ui/search_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // RunSearch on the real main dialog under Wine: the scanning state, the pump cadence and Cancel.
 #include "base/shared_state.h"
 #include "scan/scan_win.h"
-#include "ui/search_win.h"
 #include "tests/scan/test_files_win.h"
 #include "ui/dialog_host_win.h"
 #include "ui/main_dialog_win.h"
+#include "ui/search_win.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "base/ansi_win.h"
 #include "base/shared_state.h"
 #include "scan/scan_win.h"
-#include "ui/search_win.h"
 #include "tests/scan/scan_support_win.h"
 #include "tests/scan/test_files_win.h"
+#include "ui/search_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The real program scanning a million files: a Cancel click is handled during the scan, which
 // stops at a multiple of 200 files.
 #include "tests/e2e/driver_win.h"
+#include "ui/main_dialog_win.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,17 @@ TEST(SearchE2ETest, CancelDuringAMillionFileScanIsHandledAndStopsAtAMultipleOf20
     HWND dialog = WaitForReadyDialog(program.Pid());
     ASSERT_NE(dialog, nullptr);
     TypeText("no such name here");
-    ClickControl(dialog, 1);
-    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, 1).text == "&Cancel"; }, 5000, 5));
-    EXPECT_FALSE(Control(dialog, 2).enabled);
-    EXPECT_FALSE(Control(dialog, 99).enabled);
+    ClickControl(dialog, IdSearch);
+    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdSearch).text == "&Cancel"; }, 5000, 5));
+    EXPECT_FALSE(Control(dialog, IdExit).enabled);
+    EXPECT_FALSE(Control(dialog, IdTermBox).enabled);
     Sleep(1500);
-    ASSERT_EQ(Control(dialog, 101).text, "") << "the scan ended before the click";
+    ASSERT_EQ(Control(dialog, IdCountLabel).text, "") << "the scan ended before the click";
     const DWORD clicked = GetTickCount();
-    ClickControl(dialog, 1);
-    ASSERT_TRUE(WaitUntil([&] { return !Control(dialog, 101).text.empty(); }, 10000, 5));
+    ClickControl(dialog, IdSearch);
+    ASSERT_TRUE(WaitUntil([&] { return !Control(dialog, IdCountLabel).text.empty(); }, 10000, 5));
     const DWORD answeredMs = GetTickCount() - clicked;
-    const std::string count = Control(dialog, 101).text;
+    const std::string count = Control(dialog, IdCountLabel).text;
     ASSERT_EQ(count.rfind("0 / ", 0), 0u) << count;
     const int scanned = std::stoi(count.substr(4));
     EXPECT_EQ(scanned % 200, 0) << count;
