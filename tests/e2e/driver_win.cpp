@@ -123,7 +123,7 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs, DWORD st
     }
 }
 
-TempDir::TempDir() {
+std::string ScratchFolder() {
     std::string base = EnvironmentValue("PLOMAK_SCRATCH");
     if (base.empty()) {
         char temp[MAX_PATH];
@@ -133,6 +133,11 @@ TempDir::TempDir() {
     while (!base.empty() && (base.back() == '\\' || base.back() == '/')) {
         base.pop_back();
     }
+    return base;
+}
+
+TempDir::TempDir() {
+    const std::string base = ScratchFolder();
     static unsigned counter = 0;
     for (;;) {
         char name[64];

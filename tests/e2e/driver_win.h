@@ -16,6 +16,10 @@ namespace e2e {
 // Polls until the condition holds or the time is up; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs, DWORD stepMs = 10);
 
+// The scratch folder wine-run gives this run (Windows path, no trailing backslash); the system's
+// temporary folder elsewhere. Every folder a test makes lies below it.
+std::string ScratchFolder();
+
 // A folder of the test's own (Windows path, no trailing backslash), removed with all it holds.
 class TempDir {
 public:

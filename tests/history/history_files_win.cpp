@@ -4,22 +4,6 @@
 
 namespace history_test {
 
-std::string ScratchFolder() {
-    char buffer[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableA("PLOMAK_SCRATCH", buffer, MAX_PATH);
-    std::string folder;
-    if (length > 0 && length < MAX_PATH) {
-        folder = buffer;
-    } else {
-        GetTempPathA(MAX_PATH, buffer);
-        folder = buffer;
-    }
-    while (!folder.empty() && folder.back() == '\\') {
-        folder.pop_back();
-    }
-    return folder;
-}
-
 std::vector<std::string> Listing(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;

@@ -1,5 +1,7 @@
 #pragma once
 // What the history tests need besides the file helpers of the end-to-end driver.
+#include "tests/e2e/driver_win.h"
+
 #include <windows.h>
 
 #include <string>
@@ -7,9 +9,7 @@
 
 namespace history_test {
 
-// The scratch folder wine-run gives this run (Windows path, no trailing backslash); the system's
-// temporary folder elsewhere.
-std::string ScratchFolder();
+using e2e::ScratchFolder;
 
 // Names in a folder, without "." and "..", in listing order.
 std::vector<std::string> Listing(const std::string& folder);

@@ -1,6 +1,5 @@
 #include "tests/scan/test_files_win.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace testfiles {
@@ -45,9 +44,7 @@ void ListInto(const std::string& folder, const std::string& relative, std::vecto
 }  // namespace
 
 std::string FreshFolder(const std::string& name) {
-    const char* scratch = std::getenv("PLOMAK_SCRATCH");
-    Require(scratch && *scratch, "PLOMAK_SCRATCH is not set");
-    const std::string path = std::string(scratch) + "\\" + name;
+    const std::string path = e2e::ScratchFolder() + "\\" + name;
     RemoveTree(path);
     MakeFolder(path);
     return path;
