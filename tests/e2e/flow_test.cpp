@@ -1,6 +1,7 @@
 // The dialog end to end, one run of the real program per scenario: what the user sees and what
 // the program leaves behind.
 #include "tests/e2e/driver_win.h"
+#include "tests/e2e/scenario_win.h"
 #include "ui/main_dialog_win.h"
 
 #include <gtest/gtest.h>
@@ -14,18 +15,6 @@ using namespace e2e;
 
 constexpr DWORD kWait = 15000;
 
-// Number of pixels in a rectangle of the dialog that the test accepts. The count font may be
-// drawn smoothed, so a colour is recognised by its dominant channel rather than an exact value.
-int CountPixels(HWND dialog, const RECT& rect, const std::function<bool(COLORREF)>& accept) {
-    int count = 0;
-    for (COLORREF c : Pixels(dialog, rect)) {
-        count += accept(c);
-    }
-    return count;
-}
-
-bool IsRed(COLORREF c) { return GetRValue(c) >= 200 && GetGValue(c) <= 80 && GetBValue(c) <= 80; }
-bool IsDarkGreen(COLORREF c) { return GetGValue(c) >= 60 && GetGValue(c) <= 140 && GetRValue(c) <= 40 && GetBValue(c) <= 40; }
 
 class Flow : public ::testing::Test {
 protected:

@@ -20,16 +20,6 @@ using namespace e2e;
 
 constexpr DWORD kWait = kScenarioWait;
 
-bool IsDarkGreen(COLORREF c) { return GetGValue(c) >= 60 && GetGValue(c) <= 140 && GetRValue(c) <= 40 && GetBValue(c) <= 40; }
-bool IsRed(COLORREF c) { return GetRValue(c) >= 200 && GetGValue(c) <= 80 && GetBValue(c) <= 80; }
-
-int CountPixels(HWND dialog, const RECT& rect, const std::function<bool(COLORREF)>& accept) {
-    int count = 0;
-    for (COLORREF c : Pixels(dialog, rect)) {
-        count += accept(c);
-    }
-    return count;
-}
 
 // The history file as the program would read it back: its decrypted record.
 std::string HistoryRecordOf(int number) { return ReadHistoryFile(RoamingAppData() + HistoryFileName(number)); }

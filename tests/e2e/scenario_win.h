@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,21 @@ inline std::string LargeTree() {
 }
 
 constexpr int kLargeTreeFiles = PLOMAK_LARGE_TREE_FILES;
+
+// Number of pixels in a rectangle of the dialog that the test accepts. The count font may be
+// drawn smoothed, so a colour is recognised by its dominant channel rather than an exact value.
+inline int CountPixels(HWND dialog, const RECT& rect, const std::function<bool(COLORREF)>& accept) {
+    int count = 0;
+    for (COLORREF c : Pixels(dialog, rect)) {
+        count += accept(c);
+    }
+    return count;
+}
+
+inline bool IsRed(COLORREF c) { return GetRValue(c) >= 200 && GetGValue(c) <= 80 && GetBValue(c) <= 80; }
+inline bool IsDarkGreen(COLORREF c) {
+    return GetGValue(c) >= 60 && GetGValue(c) <= 140 && GetRValue(c) <= 40 && GetBValue(c) <= 40;
+}
 
 // The items of the term box's list, read from the program's own control in list order. Across
 // processes Wine hands CB_GETLBTEXT's text over in UTF-16 whichever form was asked for, so the
