@@ -239,32 +239,32 @@ void KeepDialogIcon(WPARAM which, HICON icon) {
     }
 }
 
-void AddControl(ControlKind kind, int id, const std::string& text, int x, int y, int width, int height,
-                DWORD style, DWORD extendedStyle, const std::vector<std::string>& items) {
-    const KindInfo info = InfoOf(kind);
-    const DWORD fullStyle = (style == 0 ? info.defaultStyle : style) | info.alwaysAdded;
-    HWND control = CreateWindowExA(extendedStyle, info.windowClass, text.c_str(), fullStyle, x, y, width, height,
-                                   MainDialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+void AddControl(const ControlDefinition& definition) {
+    const KindInfo info = InfoOf(definition.kind);
+    const DWORD fullStyle = (definition.style == 0 ? info.defaultStyle : definition.style) | info.alwaysAdded;
+    HWND control = CreateWindowExA(definition.extendedStyle, info.windowClass, definition.text.c_str(), fullStyle,
+                                   definition.x, definition.y, definition.width, definition.height, MainDialog,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(definition.id)),
                                    GetModuleHandleA(nullptr), nullptr);
     if (!control) {
         return;
     }
     auto record = std::make_unique<ControlRecord>();
-    record->kind = kind;
-    record->id = id;
+    record->kind = definition.kind;
+    record->id = definition.id;
     record->window = control;
     ControlRecord* made = record.get();
     Records.push_back(std::move(record));
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(TheDialogFont), TRUE);
-    if (kind == ControlKind::ComboBox) {
-        for (const std::string& item : items) {
+    if (definition.kind == ControlKind::ComboBox) {
+        for (const std::string& item : definition.items) {
             if (item.empty()) {
                 break;
             }
             SendMessageA(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
         }
     }
-    if (kind == ControlKind::Canvas) {
+    if (definition.kind == ControlKind::Canvas) {
         made->surface = SetUpCanvas(control);
     }
 }

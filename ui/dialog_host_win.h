@@ -23,10 +23,28 @@ HWND CreateHostDialog(const void* dialogTemplate);
 // The font the dialog manager made from the template, which every control gets.
 HFONT DialogFont();
 
-// Style 0 takes the kind's default style; the kind's always-added bits are added either way.
-// Items (ComboBox only) are added up to the first empty one.
-void AddControl(ControlKind kind, int id, const std::string& text, int x, int y, int width, int height,
-                DWORD style, DWORD extendedStyle, const std::vector<std::string>& items = {});
+// One child control of the main dialog. Position and size are pixels of the client area.
+struct ControlDefinition {
+    ControlKind kind;
+    int id;
+    std::string text = {};
+    int x;
+    int y;
+    int width;
+    int height;
+    DWORD style = 0;  // 0: the kind's default style; the kind's always-added bits are added either way
+    DWORD extendedStyle = 0;
+    std::vector<std::string> items = {};  // ComboBox only: added up to the first empty one
+};
+
+void AddControl(const ControlDefinition& definition);
+
+// The ten-value form, kept for its one caller outside ui/ and its tests
+// (tests/scan/run_search_test.cpp); it goes when that caller takes a ControlDefinition.
+inline void AddControl(ControlKind kind, int id, const std::string& text, int x, int y, int width, int height,
+                       DWORD style, DWORD extendedStyle, const std::vector<std::string>& items = {}) {
+    AddControl({kind, id, text, x, y, width, height, style, extendedStyle, items});
+}
 
 // Takes effect the next time the control paints.
 void SetControlColours(int id, LONG foreground, LONG background);

@@ -54,16 +54,21 @@ HWND BuildMainDialog() {
     SetIcons();
 
     const std::string folder(WithoutTrailingBackslashes(SearchRoot));
-    AddControl(ControlKind::Canvas, IdCanvas, "", 0, 0, 280, 120, 0, 0);
-    AddControl(ControlKind::Label, IdFoundLabel, "", 18, 62, 70, 20, 0, 0);
+    AddControl({.kind = ControlKind::Canvas, .id = IdCanvas, .x = 0, .y = 0, .width = ClientWidth,
+                .height = ClientHeight});
+    AddControl({.kind = ControlKind::Label, .id = IdFoundLabel, .x = 18, .y = 62, .width = 70, .height = 20});
     SetControlColours(IdFoundLabel, DefaultColour, TransparentColour);
-    AddControl(ControlKind::Label, IdCountLabel, "", 88, 57, 182, 20, 0, 0);
+    AddControl({.kind = ControlKind::Label, .id = IdCountLabel, .x = 88, .y = 57, .width = 182, .height = 20});
     SetControlColours(IdCountLabel, DefaultColour, TransparentColour);
-    AddControl(ControlKind::Label, IdHelpLink, "[?]", 75, 91, 14, 20, 0x50000100, 0);
+    AddControl({.kind = ControlKind::Label, .id = IdHelpLink, .text = "[?]", .x = 75, .y = 91, .width = 14,
+                .height = 20, .style = 0x50000100});
     SetControlColours(IdHelpLink, 0xFF0000, TransparentColour);
-    AddControl(ControlKind::Label, IdFolderLabel, folder, 22, 12, 240, 14, kFolderLabelStyle, 0);
+    AddControl({.kind = ControlKind::Label, .id = IdFolderLabel, .text = folder, .x = 22, .y = 12, .width = 240,
+                .height = 14, .style = kFolderLabelStyle});
     SetControlColours(IdFolderLabel, DefaultColour, TransparentColour);
-    AddControl(ControlKind::Button, IdSearch, "&Search", 94, 88, 80, 22, 0, 0);
-    AddControl(ControlKind::Button, IdExit, "E&xit", 182, 88, 80, 22, 0, 0);
+    AddControl({.kind = ControlKind::Button, .id = IdSearch, .text = "&Search", .x = 94, .y = 88, .width = 80,
+                .height = 22});
+    AddControl({.kind = ControlKind::Button, .id = IdExit, .text = "E&xit", .x = 182, .y = 88, .width = 80,
+                .height = 22});
     return dialog;
 }

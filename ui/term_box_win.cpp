@@ -34,7 +34,9 @@ void FillTermBox(HWND dialog) {
     if (entry >= 0) {
         TermBoxItems = SplitTerms(HistoryTerms[static_cast<size_t>(entry)]);
     }
-    AddControl(ControlKind::ComboBox, IdTermBox, "", 18, 32, 244, 120, 0, 0, TermBoxItems);
+    // The height includes the drop-down list, which reaches below the client area when it opens.
+    AddControl({.kind = ControlKind::ComboBox, .id = IdTermBox, .x = 18, .y = 32, .width = 244, .height = 120,
+                .items = TermBoxItems});
     SetForegroundWindow(GetAncestor(dialog, GA_ROOT));
     SetFocus(GetDlgItem(dialog, IdTermBox));
     TermBoxEdit = GetWindow(GetDlgItem(dialog, IdTermBox), GW_CHILD);

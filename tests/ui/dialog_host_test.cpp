@@ -49,7 +49,8 @@ TEST_F(DialogHost, ControlKindsGetTheirClassAndStyle) {
     int id = 500;
     for (const Row& row : rows) {
         SCOPED_TRACE(id);
-        AddControl(row.kind, id, "t", 1, 2, 30, 40, row.style, 0);
+        AddControl({.kind = row.kind, .id = id, .text = "t", .x = 1, .y = 2, .width = 30, .height = 40,
+                    .style = row.style});
         HWND control = GetDlgItem(MainDialog, id);
         ASSERT_NE(control, nullptr);
         char name[64];
@@ -62,7 +63,8 @@ TEST_F(DialogHost, ControlKindsGetTheirClassAndStyle) {
 }
 
 TEST_F(DialogHost, ComboItemsStopAtTheFirstEmptyOneAndAreSorted) {
-    AddControl(ControlKind::ComboBox, 600, "", 0, 0, 100, 100, 0, 0, {"zebra", "apple", "", "mango"});
+    AddControl({.kind = ControlKind::ComboBox, .id = 600, .x = 0, .y = 0, .width = 100, .height = 100,
+                .items = {"zebra", "apple", "", "mango"}});
     HWND box = GetDlgItem(MainDialog, 600);
     ASSERT_EQ(SendMessageA(box, CB_GETCOUNT, 0, 0), 2);
     char text[32];
