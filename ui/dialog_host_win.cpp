@@ -71,12 +71,22 @@ struct KindInfo {
     DWORD alwaysAdded;
 };
 
+constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+static_assert(kButtonStyle == 0x50010000);
+constexpr DWORD kLabelStyle = WS_CHILD | WS_VISIBLE | SS_LEFT;
+static_assert(kLabelStyle == 0x50000000);
+constexpr DWORD kCanvasStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | SS_OWNERDRAW;
+static_assert(kCanvasStyle == 0x5001000D);
+// CBS_SORT: the list shows the items in the system's sorted order, not in the order added.
+constexpr DWORD kComboBoxStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN | CBS_SORT;
+static_assert(kComboBoxStyle == 0x50010102);
+
 KindInfo InfoOf(ControlKind kind) {
     switch (kind) {
-    case ControlKind::Button: return {"BUTTON", 0x50010000, WS_CHILD | WS_VISIBLE};
-    case ControlKind::Label: return {"STATIC", 0x50000000, WS_CHILD | WS_VISIBLE};
-    case ControlKind::Canvas: return {"STATIC", 0x5001000D, WS_CHILD | WS_VISIBLE | SS_OWNERDRAW};
-    case ControlKind::ComboBox: return {"COMBOBOX", 0x50010102, WS_CHILD | WS_VISIBLE};
+    case ControlKind::Button: return {"BUTTON", kButtonStyle, WS_CHILD | WS_VISIBLE};
+    case ControlKind::Label: return {"STATIC", kLabelStyle, WS_CHILD | WS_VISIBLE};
+    case ControlKind::Canvas: return {"STATIC", kCanvasStyle, WS_CHILD | WS_VISIBLE | SS_OWNERDRAW};
+    case ControlKind::ComboBox: return {"COMBOBOX", kComboBoxStyle, WS_CHILD | WS_VISIBLE};
     }
     return {"STATIC", 0, WS_CHILD | WS_VISIBLE};
 }

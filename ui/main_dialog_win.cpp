@@ -9,12 +9,26 @@ const char kDialogTitle[] = "plomak (quellaby)";
 
 namespace {
 
-// WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, DS_CENTER, DS_SETFONT, DS_NOFAILCREATE, DS_3DLOOK; hidden.
-constexpr DWORD kDialogStyle = 0x00CA0854;
-// The folder label shows the folder as named: an ampersand in it is no mnemonic.
-constexpr DWORD kFolderLabelStyle = 0x50008000 | SS_NOPREFIX;
+// A caption with the system menu and a minimise box, no sizing border; hidden until the loop runs.
+constexpr DWORD kDialogStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_CENTER | DS_SETFONT | DS_NOFAILCREATE |
+                               DS_3DLOOK;
+static_assert(kDialogStyle == 0x00CA0854);
+// The link is hit by the mouse and reports clicks: a static control without SS_NOTIFY is
+// transparent to it.
+constexpr DWORD kHelpLinkStyle = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOTIFY;
+static_assert(kHelpLinkStyle == 0x50000100);
+// The folder label shows the folder as named: an ampersand in it is no mnemonic, and a long path
+// loses its middle rather than its end.
+constexpr DWORD kFolderLabelStyle = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_PATHELLIPSIS | SS_NOPREFIX;
+static_assert(kFolderLabelStyle == (0x50008000 | SS_NOPREFIX));
+// Size and place only: no z-order change, no redraw, no activation, no copy of the old bits and
+// no WM_WINDOWPOSCHANGING.
+constexpr UINT kPlaceFlags =
+    SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING;
+static_assert(kPlaceFlags == 0x071C);
 
-// Sizes the window so that its client area is exactly 280 x 120 and centres it in the work area.
+// Sizes the window so that its client area is exactly ClientWidth x ClientHeight and centres it in
+// the work area.
 void PlaceDialog(HWND dialog) {
     RECT window{}, client{};
     GetWindowRect(dialog, &window);
@@ -27,7 +41,7 @@ void PlaceDialog(HWND dialog) {
     const auto half = [](int value) { return value >= 0 ? value / 2 : (value - 1) / 2; };
     const int x = half(work.left + work.right - width);
     const int y = half(work.top + work.bottom - height);
-    SetWindowPos(dialog, nullptr, x, y, width, height, 0x071C);
+    SetWindowPos(dialog, nullptr, x, y, width, height, kPlaceFlags);
 }
 
 void SetIcons() {
@@ -61,7 +75,7 @@ HWND BuildMainDialog() {
     AddControl({.kind = ControlKind::Label, .id = IdCountLabel, .x = 88, .y = 57, .width = 182, .height = 20});
     SetControlColours(IdCountLabel, DefaultColour, TransparentColour);
     AddControl({.kind = ControlKind::Label, .id = IdHelpLink, .text = "[?]", .x = 75, .y = 91, .width = 14,
-                .height = 20, .style = 0x50000100});
+                .height = 20, .style = kHelpLinkStyle});
     SetControlColours(IdHelpLink, 0xFF0000, TransparentColour);
     AddControl({.kind = ControlKind::Label, .id = IdFolderLabel, .text = folder, .x = 22, .y = 12, .width = 240,
                 .height = 14, .style = kFolderLabelStyle});
