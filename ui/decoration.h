@@ -1,14 +1,16 @@
 #pragma once
 // The numbers of the canvas picture: gradient greys, the emblem's shapes in drawing order, the
 // jittered stroke colour and its fixed pseudo-random sequence. Plain values; the canvas draws them.
+#include "ui/client_size.h"
+
 #include <array>
 #include <cstdint>
 
 // Nearest integer, ties to the even neighbour (12.5 -> 12, -0.5 -> 0), whatever the FPU mode.
 int RoundHalfEven(double value);
 
-// The gradient is drawn for the canvas of this width: lines 0 to twice the width.
-constexpr int DecorationWidth = 280;
+// The gradient is drawn for the canvas, as wide as the client area: lines 0 to twice the width.
+constexpr int DecorationWidth = ClientWidth;
 constexpr int GradientLineCount = 2 * DecorationWidth + 1;
 
 // Grey level of gradient line i, the line from (0, i) to (i, 0), clamped to 0..255.

@@ -1,6 +1,7 @@
 #include "ui/dialog_host_win.h"
 
 #include "ui/canvas_win.h"
+#include "ui/client_size.h"
 
 #include <commctrl.h>
 
@@ -300,7 +301,7 @@ void SetControlColours(int id, LONG foreground, LONG background) {
 
 void RunMainDialog(DialogHandler handler) {
     handler(MainDialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(MainDialog), 0);
-    handler(MainDialog, WM_SIZE, SIZE_RESTORED, MAKELPARAM(280, 120));
+    handler(MainDialog, WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth, ClientHeight));
     if (!MainDialog) {
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 // The main dialog: its controls and how it is built.
+#include "ui/client_size.h"
+
 #include <windows.h>
 
 constexpr int IdSearch = 1;  // the dialog manager's IDOK: Enter
@@ -10,9 +12,6 @@ constexpr int IdFoundLabel = 100;
 constexpr int IdCountLabel = 101;
 constexpr int IdHelpLink = 102;
 constexpr int IdFolderLabel = 103;
-
-constexpr int ClientWidth = 280;
-constexpr int ClientHeight = 120;
 
 extern const char kDialogTitle[];
 
