@@ -146,7 +146,7 @@ INT_PTR HostDefaults(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
-            EndMainDialog(0);
+            EndMainDialog();
             return TRUE;
         }
         return FALSE;
@@ -314,7 +314,7 @@ void RunMainDialog(DialogHandler handler) {
     Handler = nullptr;
 }
 
-void EndMainDialog(int /*result*/) {
+void EndMainDialog() {
     const HWND dialog = MainDialog;
     if (!dialog) {
         return;

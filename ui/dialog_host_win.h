@@ -53,7 +53,12 @@ void SetControlColours(int id, LONG foreground, LONG background);
 void KeepDialogIcon(WPARAM which, HICON icon);
 
 void RunMainDialog(DialogHandler handler);
-void EndMainDialog(int result);
+// Closes and destroys the dialog at once: the handler sees WM_CLOSE and WM_DESTROY before this
+// returns, and RunMainDialog's loop ends after the message being handled. Nothing keeps a result.
+void EndMainDialog();
+// Kept for its one caller outside ui/ and its tests (tests/scan/run_search_test.cpp); it goes when
+// that caller stops passing a result.
+inline void EndMainDialog(int) { EndMainDialog(); }
 
 // Handles at most one waiting message of the thread, or sleeps 1 ms when none is waiting.
 void PumpOneMessage();

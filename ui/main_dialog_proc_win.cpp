@@ -81,7 +81,7 @@ void SearchFlow(HWND dialog) {
         LaunchPlayer();
         RemovePlaylist(dialog);
     }
-    EndMainDialog(0);
+    EndMainDialog();
 }
 
 INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
@@ -93,7 +93,7 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
         SearchFlow(dialog);
         break;
     case IdExit:
-        EndMainDialog(0);
+        EndMainDialog();
         break;
     case IdHelpLink:
         ShellExecuteA(nullptr, "open", PLOMAK_HELP_PAGE_ADDRESS, nullptr, nullptr, SW_SHOW);

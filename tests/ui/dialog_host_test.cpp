@@ -137,7 +137,7 @@ INT_PTR EndingHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     RecordingHandler(dialog, message, wParam, lParam);
     if (message == WM_TIMER) {
         KillTimer(dialog, 7);
-        EndMainDialog(0);
+        EndMainDialog();
         // Destruction is synchronous: the handler has seen WM_DESTROY already.
         EXPECT_FALSE(IsWindow(dialog));
     }
