@@ -114,7 +114,6 @@ std::unique_ptr<CanvasSurface> SetUpCanvas(HWND canvas) {
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     SetBkMode(dc, OPAQUE);
-    surface->drawColour = GetSysColor(COLOR_WINDOWTEXT);
     LiveSurfaces.push_back(surface.get());
     return surface;
 }
@@ -178,7 +177,6 @@ void PrintVersion(CanvasSurface& surface) {
     const HDC dc = surface.dc.get();
     MoveToEx(dc, VersionTextX, VersionTextY, nullptr);
     SetTextColor(dc, VersionTextColour);
-    surface.drawColour = VersionTextColour;
     SetBkColor(dc, 0);
     SetBkMode(dc, TRANSPARENT);
     TextOutA(dc, 0, 0, VersionText, sizeof VersionText - 1);

@@ -16,7 +16,6 @@ struct CanvasSurface {
     int height = 0;
     int x = 0;  // current position
     int y = 0;
-    COLORREF drawColour = 0;  // what a stroke given -1 uses
     int lineHeight = 0;
 
     CanvasSurface() = default;
