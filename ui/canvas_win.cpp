@@ -13,6 +13,9 @@ WNDPROC PreviousCanvasProc = nullptr;
 HFONT CanvasFont = nullptr;  // made once per process
 std::vector<CanvasSurface*> LiveSurfaces;
 
+// With a working memory DC and pen, LineTo fails only while GDI is short of memory, which can pass:
+// a failed line is tried again a few times, a moment apart, and then left out without a report,
+// since the picture is decoration and nothing depends on it. The first call normally draws.
 constexpr int LineAttempts = 10;
 constexpr DWORD LineRetryPauseMs = 2;
 
