@@ -42,6 +42,9 @@ void FillTermBox(HWND dialog) {
     TermBoxEdit = GetWindow(GetDlgItem(dialog, IdTermBox), GW_CHILD);
 }
 
+// The Delete key forgets a term only once the user has seen the list: before the list is first
+// drawn, Delete in the edit field only edits the typed text. WM_CTLCOLORLISTBOX is also where the
+// dialog is first handed the list's handle, from which TermEditProc reads the highlighted term.
 void HookTermEditOnListDraw(HWND list) {
     if (GetFocus() != TermBoxEdit || SavedEditProc || !TermBoxEdit) {
         return;
