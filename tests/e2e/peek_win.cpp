@@ -1,6 +1,7 @@
-// peek.exe FOLDER SCREENSHOT.bmp: starts plomak.exe (beside this tool's build) on FOLDER, waits for
-// its dialog, prints what the dialog shows, saves a screenshot, closes the dialog and prints the
-// exit code. The run script uses it where there is no display to look at.
+// peek.exe FOLDER SCREENSHOT.bmp: starts the built plomak.exe on FOLDER, waits for its dialog,
+// prints what the dialog shows, saves a screenshot, closes the dialog and prints the exit code.
+// ./run uses it where there is no display to look at; like the scenarios, it drives the program
+// through the driver.
 #include "tests/e2e/driver_win.h"
 
 #include <cstdio>
