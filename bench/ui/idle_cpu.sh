@@ -5,16 +5,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(realpath -m "${PLOMAK_BUILD:-$root/build}")
+# A virtual display of this run's own, so the only windows on it are the ones measured here.
+[ -n "${PLOMAK_IN_WINE_ENV:-}" ] || PLOMAK_BUILD="$build" exec "$root/tools/with-test-env" bash "$0" "$@"
 seconds=${1:-10}
-export PLOMAK_WINE_ROOT="$build/wine"
 . "$root/tools/wine-env.sh"
-plomak_prepare_prefix
-PLOMAK_XVFB_PID=""
-unset DISPLAY
-plomak_ensure_display
-wineserver -p
-trap 'wineserver -k 2>/dev/null; sleep 0.2; [ -n "$PLOMAK_XVFB_PID" ] && kill "$PLOMAK_XVFB_PID" 2>/dev/null; true' EXIT
-wine cmd /c exit </dev/null >/dev/null 2>&1
 tick=$(getconf CLK_TCK)
 folder=$(mktemp -d)
 
