@@ -10,42 +10,61 @@ build=$(realpath -m "${PLOMAK_BUILD:-$root/build}")
 seconds=${1:-10}
 . "$root/tools/wine-env.sh"
 tick=$(getconf CLK_TCK)
-folder=$(mktemp -d)
+mkdir -p "$PLOMAK_WINE_ROOT/scratch"
+folder=$(mktemp -d "$PLOMAK_WINE_ROOT/scratch/idle.XXXXXX")
+trap 'rm -rf "$folder"' EXIT
 
 cpu_ticks() {  # utime + stime of a process, in clock ticks
     awk '{print $14 + $15}' "/proc/$1/stat"
 }
 
-# measure NAME PATTERN COMMAND...: prints the CPU share of the program and of the wineserver.
-measure() {
-    local name=$1 pattern=$2
-    shift 2
-    "$@" >/dev/null 2>&1 &
-    local launcher=$!
-    sleep 3
-    local pid server
-    pid=$(pgrep -n -f "$pattern")
-    server=""
+# The wineserver of this prefix; other Wine programs on the machine have their own.
+prefix_server() {
     local candidate
     for candidate in $(pgrep wineserver); do
-        if tr '\0' '\n' < "/proc/$candidate/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
-            server=$candidate
+        if tr '\0' '\n' 2>/dev/null < "/proc/$candidate/environ" | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+            echo "$candidate"
+            return 0
         fi
     done
+    echo "no wineserver of $WINEPREFIX" >&2
+    return 1
+}
+
+# Waits until the window of that title is shown on this run's display, as long as pid runs.
+wait_for_window() {
+    local title=$1 pid=$2 i
+    for i in $(seq 300); do
+        xwininfo -name "$title" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "no window \"$title\" appeared" >&2
+    return 1
+}
+
+# measure NAME TITLE PROGRAM ARGUMENT...: starts the program, waits for its window and prints the
+# CPU share of the program and of the wineserver.
+measure() {
+    local name=$1 title=$2
+    shift 2
+    # wine execs the program itself: the process started here is the one measured.
+    wine "$@" >/dev/null 2>&1 &
+    local pid=$!
+    wait_for_window "$title" "$pid"
+    local server
+    server=$(prefix_server)
     local p0 s0 p1 s1
     p0=$(cpu_ticks "$pid"); s0=$(cpu_ticks "$server")
     sleep "$seconds"
     p1=$(cpu_ticks "$pid"); s1=$(cpu_ticks "$server")
     kill "$pid" 2>/dev/null || true
-    wait "$launcher" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
     awk -v n="$name" -v p=$((p1 - p0)) -v s=$((s1 - s0)) -v t="$tick" -v sec="$seconds" 'BEGIN {
         printf "  %-26s program %5.1f %%   wineserver %5.1f %%   together %5.1f %% of one core\n",
                n, 100 * p / t / sec, 100 * s / t / sec, 100 * (p + s) / t / sec }'
 }
 
 echo "idle CPU over ${seconds} s, dialog open and untouched:"
-# The folder's unique name tells this run's processes from any other Wine program on the machine.
-tag=$(basename "$folder")
-measure "plomak.exe (1 ms poll)" "plomak.exe.*$tag" wine "$build/win32/bin/plomak.exe" "$(plomak_winpath "$folder")"
-measure "empty Win32 program" "empty_window.exe.*$tag" wine "$build/win32/bench/startup/empty_window.exe" "$tag"
-rm -rf "$folder"
+measure "plomak.exe (1 ms poll)" "plomak (quellaby)" "$build/win32/bin/plomak.exe" "$(plomak_winpath "$folder")"
+measure "empty Win32 program" "empty" "$build/win32/bench/startup/empty_window.exe"
