@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
           g++-mingw-w64-i686 binutils-mingw-w64-i686
-          wine wine32:i386 wine64 fonts-wine xvfb xauth x11-utils xdotool imagemagick python3
+          wine wine32:i386 wine64 fonts-wine xvfb xauth x11-utils imagemagick python3
           vlc-bin vlc-plugin-base locales)
 
 missing=()

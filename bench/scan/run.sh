@@ -12,6 +12,9 @@ runs=${2:-5}
 bench="$build/win32/bench/scan/scan_bench.exe"
 [ -x "$bench" ] || { echo "build the win32 flavour first (tools/build.sh win32)"; exit 1; }
 
+# calc EXPRESSION: the value of an arithmetic expression over decimal numbers.
+calc() { awk "BEGIN { printf \"%.9f\", $1 }"; }
+
 declare -A perFile
 for files in 200000 1000000; do
     tree="$trees/$files"
@@ -26,10 +29,10 @@ for files in 200000 1000000; do
     for _ in $(seq "$runs"); do
         start=$(date +%s.%N)
         find "$tree" -type f | wc -l >/dev/null
-        findTimes+=("$(echo "$(date +%s.%N) - $start" | bc)")
+        findTimes+=("$(calc "$(date +%s.%N) - $start")")
     done
     findS=$(printf '%s\n' "${findTimes[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
     printf 'native find                     %8.3f s; ScanFolder + FilterByTerm = %.2f x find\n' "$findS" \
-        "$(echo "$scanS / $findS" | bc -l)"
+        "$(calc "$scanS / $findS")"
 done
-printf 'time per file at 1,000,000 / at 200,000: %.3f\n' "$(echo "${perFile[1000000]} / ${perFile[200000]}" | bc -l)"
+printf 'time per file at 1,000,000 / at 200,000: %.3f\n' "$(calc "${perFile[1000000]} / ${perFile[200000]}")"
