@@ -10,10 +10,15 @@ build=$(realpath -m "${PLOMAK_BUILD:-$root/build}")
 flavours=("$@")
 [ ${#flavours[@]} -gt 0 ] || flavours=(win32 san native)
 
+# Configures every time, so that a changed option or toolchain applies at once; with nothing
+# changed Ninja rebuilds nothing. Warnings and errors show as they come; the progress lines only
+# when configuring fails, since they tell where it stopped.
 configure() {
     local dir=$1; shift
-    if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S "$root" -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
+    local progress
+    if ! progress=$(cmake -S "$root" -B "$dir" -G Ninja -Wno-dev "$@"); then
+        printf '%s\n' "$progress" >&2
+        return 1
     fi
 }
 
