@@ -10,8 +10,19 @@ wine_run=$1
 probe=$2
 names_set=${3:-legacy}
 command -v cvlc >/dev/null || { echo "cvlc is missing (tools/setup.sh installs vlc-bin)"; exit 1; }
+# The build folder's Wine root, and plomak_winpath.
+. "$wine_run"
+. "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine-env.sh"
 
-work=$(mktemp -d /tmp/plomak-vlc.XXXXXX)
+# VLC runs as nobody when we are root (below), and must reach the media: a build folder inside a
+# private home keeps nobody out, and then the media go to the system's temporary folder instead.
+scratch="$PLOMAK_WINE_ROOT/scratch"
+mkdir -p "$scratch"
+if [ "$(id -u)" -eq 0 ] && ! runuser -u nobody -- test -x "$scratch"; then
+    work=$(mktemp -d -t plomak-vlc.XXXXXX)
+else
+    work=$(mktemp -d "$scratch/vlc.XXXXXX")
+fi
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/media" "$work/bin" "$work/home"
 cp "$probe" "$work/bin/probe.exe"
@@ -43,8 +54,7 @@ print(len(names))
 PY
 expected=$(find "$work/media" -type f | wc -l)
 
-winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
-"$wine_run" "$work/bin/probe.exe" "$(winpath "$work/media")" "" > "$work/probe.out"
+"$wine_run" "$work/bin/probe.exe" "$(plomak_winpath "$work/media")" "" > "$work/probe.out"
 cat "$work/probe.out"
 playlist="$work/bin/temp.m3u8"
 [ -f "$playlist" ] || { echo "no playlist written"; exit 1; }
