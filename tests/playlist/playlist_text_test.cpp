@@ -1,6 +1,5 @@
 #include "playlist/playlist_text.h"
 
-#include "base/ansi.h"
 #include "tests/playlist/playlist_reading.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +72,41 @@ TEST(PlaylistTextTest, LinesComeInPairsInEntryOrder) {
     }
 }
 
+// Windows-1252 bytes 0x80 to 0xFF in UTF-8, written out; the five bytes the code page leaves
+// undefined stand for the C1 controls of the same value, as MultiByteToWideChar gives them.
+const char* const kUtf8Of1252High[128] = {
+    "\xE2\x82\xAC", "\xC2\x81", "\xE2\x80\x9A", "\xC6\x92",  // 0x80
+    "\xE2\x80\x9E", "\xE2\x80\xA6", "\xE2\x80\xA0", "\xE2\x80\xA1",  // 0x84
+    "\xCB\x86", "\xE2\x80\xB0", "\xC5\xA0", "\xE2\x80\xB9",  // 0x88
+    "\xC5\x92", "\xC2\x8D", "\xC5\xBD", "\xC2\x8F",  // 0x8C
+    "\xC2\x90", "\xE2\x80\x98", "\xE2\x80\x99", "\xE2\x80\x9C",  // 0x90
+    "\xE2\x80\x9D", "\xE2\x80\xA2", "\xE2\x80\x93", "\xE2\x80\x94",  // 0x94
+    "\xCB\x9C", "\xE2\x84\xA2", "\xC5\xA1", "\xE2\x80\xBA",  // 0x98
+    "\xC5\x93", "\xC2\x9D", "\xC5\xBE", "\xC5\xB8",  // 0x9C
+    "\xC2\xA0", "\xC2\xA1", "\xC2\xA2", "\xC2\xA3", "\xC2\xA4", "\xC2\xA5", "\xC2\xA6", "\xC2\xA7",  // 0xA0
+    "\xC2\xA8", "\xC2\xA9", "\xC2\xAA", "\xC2\xAB", "\xC2\xAC", "\xC2\xAD", "\xC2\xAE", "\xC2\xAF",  // 0xA8
+    "\xC2\xB0", "\xC2\xB1", "\xC2\xB2", "\xC2\xB3", "\xC2\xB4", "\xC2\xB5", "\xC2\xB6", "\xC2\xB7",  // 0xB0
+    "\xC2\xB8", "\xC2\xB9", "\xC2\xBA", "\xC2\xBB", "\xC2\xBC", "\xC2\xBD", "\xC2\xBE", "\xC2\xBF",  // 0xB8
+    "\xC3\x80", "\xC3\x81", "\xC3\x82", "\xC3\x83", "\xC3\x84", "\xC3\x85", "\xC3\x86", "\xC3\x87",  // 0xC0
+    "\xC3\x88", "\xC3\x89", "\xC3\x8A", "\xC3\x8B", "\xC3\x8C", "\xC3\x8D", "\xC3\x8E", "\xC3\x8F",  // 0xC8
+    "\xC3\x90", "\xC3\x91", "\xC3\x92", "\xC3\x93", "\xC3\x94", "\xC3\x95", "\xC3\x96", "\xC3\x97",  // 0xD0
+    "\xC3\x98", "\xC3\x99", "\xC3\x9A", "\xC3\x9B", "\xC3\x9C", "\xC3\x9D", "\xC3\x9E", "\xC3\x9F",  // 0xD8
+    "\xC3\xA0", "\xC3\xA1", "\xC3\xA2", "\xC3\xA3", "\xC3\xA4", "\xC3\xA5", "\xC3\xA6", "\xC3\xA7",  // 0xE0
+    "\xC3\xA8", "\xC3\xA9", "\xC3\xAA", "\xC3\xAB", "\xC3\xAC", "\xC3\xAD", "\xC3\xAE", "\xC3\xAF",  // 0xE8
+    "\xC3\xB0", "\xC3\xB1", "\xC3\xB2", "\xC3\xB3", "\xC3\xB4", "\xC3\xB5", "\xC3\xB6", "\xC3\xB7",  // 0xF0
+    "\xC3\xB8", "\xC3\xB9", "\xC3\xBA", "\xC3\xBB", "\xC3\xBC", "\xC3\xBD", "\xC3\xBE", "\xC3\xBF",  // 0xF8
+};
+
+// The UTF-8 bytes a Windows-1252 text must become, from the table above.
+std::string Utf8Of1252(const std::string& ansi) {
+    std::string utf8;
+    for (char c : ansi) {
+        const auto byte = static_cast<unsigned char>(c);
+        utf8 += byte < 0x80 ? std::string(1, c) : std::string(kUtf8Of1252High[byte - 0x80]);
+    }
+    return utf8;
+}
+
 bool IsUtf8(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -100,7 +134,7 @@ TEST(PlaylistTextTest, EveryByteAWindowsNameMayHoldSurvivesTheRoundTrip) {
     for (char c : address) {
         ASSERT_TRUE(c > 0x20 && c < 0x7F && c != '#' && c != '[' && c != ']' && c != ' ') << "raw byte in address: " << c;
     }
-    const std::string expected = AnsiToUtf8("C:\\Root dir\\Sub #1\\" + name);
+    const std::string expected = Utf8Of1252("C:\\Root dir\\Sub #1\\" + name);
     EXPECT_TRUE(IsUtf8(title));
     EXPECT_EQ(title, expected);
     std::string slashed = expected;
