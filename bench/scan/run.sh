@@ -11,6 +11,8 @@ trees=$(realpath -m "${1:-$build/bench-trees}")
 runs=${2:-5}
 bench="$build/win32/bench/scan/scan_bench.exe"
 [ -x "$bench" ] || { echo "build the win32 flavour first (tools/build.sh win32)"; exit 1; }
+[ -n "${PLOMAK_IN_WINE_ENV:-}" ] || PLOMAK_BUILD="$build" exec "$root/tools/with-test-env" bash "$0" "$@"
+. "$root/tools/wine-env.sh"
 
 # calc EXPRESSION: the value of an arithmetic expression over decimal numbers.
 calc() { awk "BEGIN { printf \"%.9f\", $1 }"; }
@@ -21,7 +23,7 @@ for files in 200000 1000000; do
     echo "== $files files in $tree"
     mkdir -p "$tree"
     python3 "$root/bench/scan/make_tree.py" "$tree" "$files"
-    out=$("$root/tools/with-test-env" "$build/win32/wine-run" "$bench" "Z:${tree//\//\\}" mp4 "$runs" | tr -d '\r')
+    out=$("$build/win32/wine-run" "$bench" "$(plomak_winpath "$tree")" mp4 "$runs" | tr -d '\r')
     echo "$out" | grep -v '^seconds_per_file'
     perFile[$files]=$(echo "$out" | awk '/^seconds_per_file/ {print $2}')
     scanS=$(echo "$out" | awk '/^ScanFolder \+ FilterByTerm/ {print $4}')

@@ -10,7 +10,9 @@ trees=$(realpath -m "${1:-$build/bench-trees}")
 runs=${2:-5}
 bench="$build/win32/bench/ui/search_flow_bench.exe"
 [ -x "$bench" ] || { echo "build the win32 flavour first (tools/build.sh win32)"; exit 1; }
+[ -n "${PLOMAK_IN_WINE_ENV:-}" ] || PLOMAK_BUILD="$build" exec "$root/tools/with-test-env" bash "$0" "$@"
+. "$root/tools/wine-env.sh"
 tree="$trees/200000"
 mkdir -p "$tree"
 python3 "$root/bench/scan/make_tree.py" "$tree" 200000
-"$root/tools/with-test-env" "$build/win32/wine-run" "$bench" "Z:${tree//\//\\}" "$runs" | tr -d '\r'
+"$build/win32/wine-run" "$bench" "$(plomak_winpath "$tree")" "$runs" | tr -d '\r'
