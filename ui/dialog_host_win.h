@@ -39,13 +39,6 @@ struct ControlDefinition {
 
 void AddControl(const ControlDefinition& definition);
 
-// The ten-value form, kept for its one caller outside ui/ and its tests
-// (tests/scan/run_search_test.cpp); it goes when that caller takes a ControlDefinition.
-inline void AddControl(ControlKind kind, int id, const std::string& text, int x, int y, int width, int height,
-                       DWORD style, DWORD extendedStyle, const std::vector<std::string>& items = {}) {
-    AddControl({kind, id, text, x, y, width, height, style, extendedStyle, items});
-}
-
 // Takes effect the next time the control paints.
 void SetControlColours(int id, LONG foreground, LONG background);
 
@@ -56,9 +49,6 @@ void RunMainDialog(DialogHandler handler);
 // Closes and destroys the dialog at once: the handler sees WM_CLOSE and WM_DESTROY before this
 // returns, and RunMainDialog's loop ends after the message being handled. Nothing keeps a result.
 void EndMainDialog();
-// Kept for its one caller outside ui/ and its tests (tests/scan/run_search_test.cpp); it goes when
-// that caller stops passing a result.
-inline void EndMainDialog(int) { EndMainDialog(); }
 
 // Handles at most one waiting message of the thread, or sleeps 1 ms when none is waiting.
 void PumpOneMessage();

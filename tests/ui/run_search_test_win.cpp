@@ -64,7 +64,7 @@ INT_PTR TestHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         }
         RunSearch(dialog);
         TheRun.after = Take(dialog);
-        EndMainDialog(0);
+        EndMainDialog();
         return 1;
     case kCancelSoon:
         // Handled in RunSearch's first pump; the click comes in the pump after the state is set.
@@ -107,7 +107,7 @@ protected:
         SearchRoot = root_.substr(0, root_.size() - 1) + "\\/\\";
         ScanList.Clear();
         ASSERT_NE(BuildMainDialog(), nullptr);
-        AddControl(ControlKind::ComboBox, IdTermBox, "", 18, 35, 244, 200, 0, 0);
+        AddControl({.kind = ControlKind::ComboBox, .id = IdTermBox, .x = 18, .y = 35, .width = 244, .height = 200});
         DrainMessages();
         RunMainDialog(TestHandler);
     }
