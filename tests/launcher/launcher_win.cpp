@@ -87,9 +87,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (holdMs > 0) {
         Sleep(static_cast<DWORD>(holdMs));
     }
+    // The mark comes just before the release: once the handle is closed the program may delete the
+    // playlist at once, and a mark written after that could come after the deletion it explains.
+    WriteWhole(record + ".released", "");
     if (playlist != INVALID_HANDLE_VALUE) {
         CloseHandle(playlist);
     }
-    WriteWhole(record + ".released", "");
     return 0;
 }
