@@ -1,0 +1,87 @@
+// The release as a user gets it: plomak.exe and AES256.DLL as unpacked from the zip into a folder
+// whose path holds a space and a letter outside ASCII, started from there with nothing, and on a
+// folder the way Explorer starts a program a folder was dropped on (the path in double quotes).
+#include "app/command_line.h"
+#include "history/history_win.h"
+#include "tests/e2e/driver_win.h"
+#include "tests/playlist/playlist_test_support_win.h"
+#include "tests/release/release_folder_win.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using namespace e2e;
+
+constexpr DWORD kWait = 15000;
+
+class StartFromZip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(folder.find(' '), std::string::npos) << folder;
+        ASSERT_TRUE(std::any_of(folder.begin(), folder.end(), [](char c) { return (c & 0x80) != 0; })) << folder;
+        ASSERT_TRUE(PathExists(program.ExePath())) << program.ExePath();
+        ASSERT_TRUE(PathExists(folder + "\\AES256.DLL"));
+    }
+
+    std::string folder = releasetest::ReleaseFolder();
+    Program program{folder, Program::AsFound{}};
+    TempDir temp;
+};
+
+TEST_F(StartFromZip, NoArgumentShowsTheUsageBox) {
+    ASSERT_TRUE(program.StartRaw("\"" + program.ExePath() + "\""));
+    HWND box = WaitForTopWindow(program.Pid(), "#32770", kUsageTitle, kWait);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), kUsageText);
+    DismissMessageBox(box);
+    DWORD code = 99;
+    EXPECT_TRUE(program.WaitExit(kWait, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+TEST_F(StartFromZip, DroppedFolderIsSearchedAndThePlaylistReachesTheLauncher) {
+    const std::string tree = temp.Sub("My Music", true);
+    for (const char* file : {"Summer trip\\beach day.mp3", "Beach Boys.flac", "rain.wav"}) {
+        ASSERT_TRUE(WriteFileBytes(tree + "\\" + file, "x"));
+    }
+    const std::string cwd = temp.Sub("cwd", true);
+    playlisttest::PlaceLauncher(cwd);
+    const std::string record = temp.Sub("record");
+
+    // Explorer's command line for a folder dropped on the program: both paths in double quotes.
+    ASSERT_TRUE(program.Start("\"" + tree + "\"", cwd, {{"PLOMAK_LAUNCHER_RECORD", record}}));
+    HWND dialog = WaitForReadyDialog(program.Pid(), kWait);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(Control(dialog, 103).text, tree);
+    TypeText("beach");
+    ClickControl(dialog, 1);
+    EXPECT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "2 / 3"; }, kWait, 5))
+        << Control(dialog, 101).text;
+
+    ASSERT_TRUE(playlisttest::WaitForFile(record + ".done", 20000));
+    EXPECT_EQ(ReadFileBytes(record + ".done"), "read");
+    // The playlist is written beside the program, in the unpacked folder.
+    EXPECT_EQ(ReadFileBytes(record + ".tail"), folder + "\\temp.m3u8");
+    const std::string playlist = ReadFileBytes(record + ".m3u8");
+    EXPECT_EQ(playlist.rfind("#EXTM3U\r\n", 0), 0u) << playlist;
+    EXPECT_NE(playlist.find("#EXTINF:-1," + tree + "\\Beach Boys.flac\r\n"), std::string::npos) << playlist;
+    EXPECT_NE(playlist.find("#EXTINF:-1," + tree + "\\Summer trip\\beach day.mp3\r\n"), std::string::npos) << playlist;
+    EXPECT_EQ(playlist.find("rain"), std::string::npos) << playlist;
+
+    // The term went through the zip's AES256.DLL into a history file that the program's own
+    // reader (with the test build's library) reads back.
+    const std::string history = RoamingAppData() + HistoryFileName(1);
+    EXPECT_TRUE(WaitUntil([&] { return PathExists(history); }, kWait));
+    EXPECT_EQ(ReadHistoryFile(history), tree + "\\|beach");
+
+    // The removal wait would hold it for most of a minute; the unpacked folder is left as unpacked.
+    program.Kill();
+    RemoveTree(folder + "\\temp.m3u8");
+    RemoveTree(history);
+}
+
+}  // namespace
