@@ -24,7 +24,8 @@ build() {
         tar --null -T - --ignore-failed-read -cf - 2>/dev/null) | tar -xf - -C "$dir/plomak"
     (cd "$dir/plomak" && git init -q && git add -A &&
         GIT_COMMITTER_DATE="@$epoch +0000" GIT_AUTHOR_DATE="@$epoch +0000" \
-        git -c user.name=check -c user.email=check@localhost commit -q -m "the tree as it is")
+        git -c user.name=check -c user.email=check@localhost -c commit.gpgsign=false commit -q --no-verify \
+            -m "the tree as it is")
     env "$@" "$dir/plomak/tools/release.sh" "$dir/out" >"$dir/release.log" 2>&1 ||
         { cat "$dir/release.log" >&2; echo "check-reproducible: the build in $dir failed" >&2; exit 1; }
     echo "$dir/out"
