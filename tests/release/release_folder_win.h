@@ -8,15 +8,18 @@
 namespace releasetest {
 
 // Windows path (drive Z:) in this process's code page. ctest hands it over as a Unix path in
-// PLOMAK_RELEASE_FOLDER; Wine turns the environment's UTF-8 into the code page, so a letter
-// outside ASCII arrives as the byte the A functions expect.
+// PLOMAK_RELEASE_FOLDER.
 inline std::string ReleaseFolder() {
-    char buffer[MAX_PATH];
-    const DWORD length = GetEnvironmentVariableA("PLOMAK_RELEASE_FOLDER", buffer, sizeof buffer);
-    if (length == 0 || length >= sizeof buffer) {
+    // The wide form: under UTF-8 Wine's GetEnvironmentVariableA stops after as many bytes as the
+    // value has UTF-16 units, cutting a value with letters outside ASCII short.
+    wchar_t wide[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"PLOMAK_RELEASE_FOLDER", wide, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
         return {};
     }
-    std::string folder = "Z:" + std::string(buffer, length);
+    char buffer[MAX_PATH * 3] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, nullptr);
+    std::string folder = "Z:" + std::string(buffer);
     std::replace(folder.begin(), folder.end(), '/', '\\');
     return folder;
 }
