@@ -62,8 +62,9 @@ TEST_F(StartFromZip, DroppedFolderIsSearchedAndThePlaylistReachesTheLauncher) {
     EXPECT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "2 / 3"; }, kWait, 5))
         << Control(dialog, 101).text;
 
-    ASSERT_TRUE(playlisttest::WaitForFile(record + ".done", 20000));
-    EXPECT_EQ(ReadFileBytes(record + ".done"), "read");
+    // The launcher makes .done last, after .tail and .m3u8, and writes its one word just after.
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(record + ".done") == "read"; }, 20000))
+        << "the launcher says: " << ReadFileBytes(record + ".done");
     // The playlist is written beside the program, in the unpacked folder.
     EXPECT_EQ(ReadFileBytes(record + ".tail"), folder + "\\temp.m3u8");
     const std::string playlist = ReadFileBytes(record + ".m3u8");
