@@ -6,6 +6,7 @@
 #include "tests/e2e/driver_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 #include "tests/release/release_folder_win.h"
+#include "ui/main_dialog_win.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +57,11 @@ TEST_F(StartFromZip, DroppedFolderIsSearchedAndThePlaylistReachesTheLauncher) {
     ASSERT_TRUE(program.Start("\"" + tree + "\"", cwd, {{"PLOMAK_LAUNCHER_RECORD", record}}));
     HWND dialog = WaitForReadyDialog(program.Pid(), kWait);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(Control(dialog, 103).text, tree);
+    EXPECT_EQ(Control(dialog, IdFolderLabel).text, tree);
     TypeText("beach");
-    ClickControl(dialog, 1);
-    EXPECT_TRUE(WaitUntil([&] { return Control(dialog, 101).text == "2 / 3"; }, kWait, 5))
-        << Control(dialog, 101).text;
+    ClickControl(dialog, IdSearch);
+    EXPECT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "2 / 3"; }, kWait, 5))
+        << Control(dialog, IdCountLabel).text;
 
     // The launcher makes .done last, after .tail and .m3u8, and writes its one word just after.
     ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(record + ".done") == "read"; }, 20000))
