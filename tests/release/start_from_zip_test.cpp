@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "history/history_win.h"
 #include "tests/e2e/driver_win.h"
+#include "tests/e2e/scenario_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 #include "tests/release/release_folder_win.h"
 #include "ui/main_dialog_win.h"
@@ -12,12 +13,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace e2e;
-
-constexpr DWORD kWait = 15000;
 
 class StartFromZip : public ::testing::Test {
 protected:
@@ -35,16 +35,14 @@ protected:
 
 TEST_F(StartFromZip, NoArgumentShowsTheUsageBox) {
     ASSERT_TRUE(program.StartRaw("\"" + program.ExePath() + "\""));
-    HWND box = WaitForTopWindow(program.Pid(), "#32770", kUsageTitle, kWait);
+    HWND box = WaitForTopWindow(program.Pid(), "#32770", kUsageTitle, kScenarioWait);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(MessageBoxText(box), kUsageText);
     DismissMessageBox(box);
-    DWORD code = 99;
-    EXPECT_TRUE(program.WaitExit(kWait, &code));
-    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(ExitCodeOf(program), 0u);
 }
 
-TEST_F(StartFromZip, DroppedFolderIsSearchedAndThePlaylistReachesTheLauncher) {
+TEST_F(StartFromZip, DroppedFolderIsSearchedThePlaylistReachesTheLauncherAndTheTermComesBack) {
     const std::string tree = temp.Sub("My Music", true);
     for (const char* file : {"Summer trip\\beach day.mp3", "Beach Boys.flac", "rain.wav"}) {
         ASSERT_TRUE(WriteFileBytes(tree + "\\" + file, "x"));
@@ -54,13 +52,12 @@ TEST_F(StartFromZip, DroppedFolderIsSearchedAndThePlaylistReachesTheLauncher) {
     const std::string record = temp.Sub("record");
 
     // Explorer's command line for a folder dropped on the program: both paths in double quotes.
-    ASSERT_TRUE(program.Start("\"" + tree + "\"", cwd, {{"PLOMAK_LAUNCHER_RECORD", record}}));
-    HWND dialog = WaitForReadyDialog(program.Pid(), kWait);
+    HWND dialog = StartWithRecord(program, tree, cwd, record);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Control(dialog, IdFolderLabel).text, tree);
     TypeText("beach");
     ClickControl(dialog, IdSearch);
-    EXPECT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "2 / 3"; }, kWait, 5))
+    EXPECT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "2 / 3"; }, kScenarioWait, 5))
         << Control(dialog, IdCountLabel).text;
 
     // The launcher makes .done last, after .tail and .m3u8, and writes its one word just after.
@@ -77,11 +74,19 @@ TEST_F(StartFromZip, DroppedFolderIsSearchedAndThePlaylistReachesTheLauncher) {
     // The term went through the zip's AES256.DLL into a history file that the program's own
     // reader (with the test build's library) reads back.
     const std::string history = RoamingAppData() + HistoryFileName(1);
-    EXPECT_TRUE(WaitUntil([&] { return PathExists(history); }, kWait));
+    EXPECT_TRUE(WaitUntil([&] { return PathExists(history); }, kScenarioWait));
     EXPECT_EQ(ReadHistoryFile(history), tree + "\\|beach");
-
-    // The removal wait would hold it for most of a minute; the unpacked folder is left as unpacked.
+    // The removal wait would hold it for most of a minute.
     program.Kill();
+
+    // The next start decrypts it with the zip's library and offers the term again.
+    dialog = StartWithRecord(program, tree, cwd, temp.Sub("record2"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(OfferedTerms(dialog), std::vector<std::string>{"beach"});
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(ExitCodeOf(program), 0u);
+
+    // The unpacked folder is left as unpacked.
     RemoveTree(folder + "\\temp.m3u8");
     RemoveTree(history);
 }
