@@ -263,6 +263,8 @@ Program::Program(const std::string& folder) : folder_(folder) {
     }
 }
 
+Program::Program(const std::string& folder, AsFound) : folder_(folder) {}
+
 Program::~Program() {
     Kill();
     if (process_) {

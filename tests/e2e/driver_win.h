@@ -53,6 +53,9 @@ class Program {
 public:
     // Copies plomak.exe and AES256.DLL (when built) into folder (created when missing).
     explicit Program(const std::string& folder);
+    // The plomak.exe that is already in folder (an unpacked release), nothing copied.
+    struct AsFound {};
+    Program(const std::string& folder, AsFound);
     ~Program();  // ends the process if it still runs, and waits for it
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
