@@ -106,6 +106,9 @@ TEST_F(StartTest, FolderOpensTheDialogLaidOutExactly) {
         EXPECT_EQ(SendMessageA(c.window, WM_GETFONT, 0, 0), SendMessageA(dialog, WM_GETFONT, 0, 0));
     }
 
+    // Not while the delayed start makes the term box and moves the focus into it: a focus that
+    // moves between the button's press and its release takes the click with it.
+    ASSERT_TRUE(WaitUntil([&] { return GetDlgItem(dialog, IdTermBox) != nullptr; }, kWait));
     ClickControl(dialog, IdExit);
     DWORD code = 99;
     ASSERT_TRUE(program.WaitExit(kWait, &code));
