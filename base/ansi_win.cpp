@@ -116,21 +116,19 @@ std::string LegacyToUtf8(std::string_view text) {
 std::wstring AnsiToWide(std::string_view text) { return ToWide(CP_ACP, text); }
 
 void AppendWideAsAnsi(std::wstring_view units, std::string& out) {
-    // Most names are ASCII, which every ANSI code page holds as the same bytes.
-    bool ascii = true;
-    for (const wchar_t u : units) {
-        if (u >= 0x80) {
-            ascii = false;
-            break;
+    // Most names are ASCII, which every ANSI code page holds as the same bytes: copied in one pass
+    // into room made once (the scan converts every name it lists), the system asked only otherwise.
+    const size_t start = out.size();
+    out.resize(start + units.size());
+    char* ansi = out.data() + start;
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (units[i] >= 0x80) {
+            out.resize(start);
+            AppendAs(CP_ACP, units, out);
+            return;
         }
+        ansi[i] = static_cast<char>(units[i]);
     }
-    if (ascii) {
-        for (const wchar_t u : units) {
-            out += static_cast<char>(u);
-        }
-        return;
-    }
-    AppendAs(CP_ACP, units, out);
 }
 
 std::string WideToAnsi(std::wstring_view units) {

@@ -1,6 +1,7 @@
 #include "base/utf8.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -43,36 +44,29 @@ char32_t Decode(std::string_view text, size_t at, size_t& length) {
     return value;
 }
 
-void Encode(char32_t c, std::string& out) {
+// Writes the character at out; returns the end of what it wrote (1 to 4 bytes).
+char* Encode(char32_t c, char* out) {
     if (c < 0x80) {
-        out += static_cast<char>(c);
+        *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return out;
 }
 
 // A byte that is not well-formed UTF-8 travels through UTF-16 as a lone low surrogate U+DC80..U+DCFF,
 // which no well-formed text holds and no lower-casing changes; it comes back as the same byte.
 constexpr char16_t kEscapeBase = 0xDC00;
-
-bool IsAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -97,42 +91,57 @@ size_t Utf16Length(std::string_view text) {
 }
 
 void Utf8LowerInPlace(std::string& text, LowerUnitsFunction lowerUnits) {
-    if (IsAscii(text)) {
-        // The system's lower case of an ASCII letter is its ASCII lower case.
-        for (char& c : text) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c + ('a' - 'A'));
-            }
+    // The match lowers every name part this way, so the passes write through plain pointers into
+    // room made once: a store through the string's own char reference may alias its length.
+    // The system's lower case of an ASCII letter is its ASCII lower case: ASCII bytes are lowered in
+    // the pass that looks for other bytes, without a branch on the letter's case, which names mix
+    // at random.
+    char* const bytes = text.data();
+    const size_t size = text.size();
+    size_t ascii = 0;
+    for (; ascii < size; ++ascii) {
+        const auto c = static_cast<unsigned char>(bytes[ascii]);
+        if (c >= 0x80) {
+            break;
         }
+        const bool upper = static_cast<unsigned char>(c - 'A') <= 'Z' - 'A';
+        bytes[ascii] = static_cast<char>(c + (upper ? 'a' - 'A' : 0));
+    }
+    if (ascii == size) {
         return;
     }
-    std::u16string units;
-    units.reserve(text.size());
+    // The rest goes through UTF-16, a unit at a time, so its ASCII start stays as it is now: at most
+    // one unit for each byte, and back at most three bytes for each unit, in room that is not filled
+    // first.
+    const auto units = std::make_unique_for_overwrite<char16_t[]>(size - ascii);
+    char16_t* unit = units.get();
     size_t length = 0;
-    for (size_t at = 0; at < text.size(); at += length) {
+    for (size_t at = ascii; at < size; at += length) {
         const char32_t c = Decode(text, at, length);
         if (c == kNoCharacter) {
-            units += static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(text[at]));
+            *unit++ = static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(bytes[at]));
         } else if (c > 0xFFFF) {
-            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            *unit++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            *unit++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
-            units += static_cast<char16_t>(c);
+            *unit++ = static_cast<char16_t>(c);
         }
     }
-    lowerUnits(units.data(), units.size());
-    std::string lower;
-    lower.reserve(text.size() + text.size() / 2);
-    for (size_t i = 0; i < units.size(); ++i) {
+    const size_t count = static_cast<size_t>(unit - units.get());
+    lowerUnits(units.get(), count);
+    const auto lower = std::make_unique_for_overwrite<char[]>(count * 3);
+    char* out = lower.get();
+    for (size_t i = 0; i < count; ++i) {
         const char16_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            Encode(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00), lower);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            out = Encode(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00), out);
             ++i;
         } else if (u >= kEscapeBase + 0x80 && u <= kEscapeBase + 0xFF) {
-            lower += static_cast<char>(u - kEscapeBase);
+            *out++ = static_cast<char>(u - kEscapeBase);
         } else {
-            Encode(u, lower);
+            out = Encode(u, out);
         }
     }
-    text = std::move(lower);
+    text.resize(ascii);
+    text.append(lower.get(), static_cast<size_t>(out - lower.get()));
 }

@@ -44,7 +44,11 @@ void AppendMatches(const PathStore& entries, size_t count, std::string_view term
         AnsiLowerInPlace(batch);
         size_t nameStart = 0;
         for (size_t i = first; i < next; ++i) {
-            const size_t nameEnd = batch.find('\0', nameStart);
+            // A plain loop: find calls the C library's memchr, a byte loop of its own under Wine.
+            size_t nameEnd = nameStart;
+            while (batch[nameEnd] != '\0') {
+                ++nameEnd;
+            }
             const std::string_view name(batch.data() + nameStart, nameEnd - nameStart);
             if (NameMatches(lowerTerm, name)) {
                 matches.Append(entries[i]);
