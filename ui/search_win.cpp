@@ -13,6 +13,42 @@ namespace {
 
 HWND Control(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
+// Wine tracks the mouse for a window through a timer message at the hover time asked for, and its
+// button of the common controls asks for 1 ms: with the mouse resting on Search, every 10 ms a
+// message that the scan's pump takes and whose handling asks the X server where the cursor is
+// (half a millisecond each here, a twentieth of the scan). For the scan such tracking is asked
+// again at the system's hover time, so a leave is noticed within that time, and it is put back
+// afterwards while the mouse is still on that window. Windows tracks the mouse without such
+// messages; there the tracking asked again is the one it had.
+class SlowMouseTracking {
+public:
+    SlowMouseTracking() {
+        TRACKMOUSEEVENT tracked{sizeof tracked, TME_QUERY, nullptr, 0};
+        UINT hoverTime = 0;
+        if (!TrackMouseEvent(&tracked) || !tracked.hwndTrack || !(tracked.dwFlags & TME_LEAVE) ||
+            !SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &hoverTime, 0) || tracked.dwHoverTime >= hoverTime) {
+            return;
+        }
+        TRACKMOUSEEVENT slow{sizeof slow, TME_LEAVE, tracked.hwndTrack, HOVER_DEFAULT};
+        if (TrackMouseEvent(&slow)) {
+            tracked.dwFlags &= ~TME_QUERY;
+            saved_ = tracked;
+        }
+    }
+    ~SlowMouseTracking() {
+        TRACKMOUSEEVENT now{sizeof now, TME_QUERY, nullptr, 0};
+        if (saved_.hwndTrack && TrackMouseEvent(&now) && now.hwndTrack == saved_.hwndTrack &&
+            (now.dwFlags & TME_LEAVE)) {
+            TrackMouseEvent(&saved_);
+        }
+    }
+    SlowMouseTracking(const SlowMouseTracking&) = delete;
+    SlowMouseTracking& operator=(const SlowMouseTracking&) = delete;
+
+private:
+    TRACKMOUSEEVENT saved_{sizeof saved_, 0, nullptr, 0};
+};
+
 void SetCloseCommand(HWND dialog, UINT state) {
     if (HMENU menu = GetSystemMenu(dialog, FALSE)) {
         EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | state);
@@ -47,7 +83,10 @@ void RunSearch(HWND dialog) {
     PumpOneMessage();
 
     SearchRoot = FolderWithOneSeparator(SearchRoot);
-    ScanFolder(SearchRoot, PumpDuringScan);
+    {
+        const SlowMouseTracking tracking;
+        ScanFolder(SearchRoot, PumpDuringScan);
+    }
     ScanList.TrimTo(ScanList.size());
 
     SetWindowTextA(Control(dialog, IdSearch), "&Search");

@@ -25,6 +25,7 @@ struct Snapshot {
     bool termBoxEnabled;
     bool exitEnabled;
     bool closeGreyed;
+    TRACKMOUSEEVENT tracking;  // as TME_QUERY gives it
 };
 
 // What a test asks for and what the handler saw; the handler is a plain function.
@@ -32,6 +33,7 @@ struct Run {
     int cancelAtOrAfter = -1;  // the tick that sees this many files posts a Cancel click
     bool cancelBeforeFirstFile = false;
     bool closedBeforeStart = false;  // the dialog ends in RunSearch's first pump
+    bool mouseOnSearch = false;  // the cursor rests on Search, tracked as the themed button tracks it
     bool cancelled = false;
     int countAtCancel = -1;
     std::vector<Snapshot> ticks;
@@ -42,8 +44,24 @@ Snapshot Take(HWND dialog) {
     char caption[64] = {};
     GetDlgItemTextA(dialog, IdSearch, caption, sizeof caption);
     const UINT close = GetMenuState(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND);
+    TRACKMOUSEEVENT tracking{sizeof tracking, TME_QUERY, nullptr, 0};
+    TrackMouseEvent(&tracking);
     return {ScanCount(), caption, IsWindowEnabled(GetDlgItem(dialog, IdTermBox)) != FALSE,
-            IsWindowEnabled(GetDlgItem(dialog, IdExit)) != FALSE, close != 0xFFFFFFFF && (close & MF_GRAYED) != 0};
+            IsWindowEnabled(GetDlgItem(dialog, IdExit)) != FALSE, close != 0xFFFFFFFF && (close & MF_GRAYED) != 0,
+            tracking};
+}
+
+// The cursor on the middle of Search, and Search tracked for hover and leave with a 1 ms hover
+// time, as Wine's themed button asks when the mouse comes onto it.
+void RestMouseOnSearch(HWND dialog) {
+    HWND search = GetDlgItem(dialog, IdSearch);
+    // Tracking needs the cursor on the button itself, not on a window of another test above it.
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RECT rect;
+    GetWindowRect(search, &rect);
+    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    TRACKMOUSEEVENT tracking{sizeof tracking, TME_HOVER | TME_LEAVE, search, 1};
+    TrackMouseEvent(&tracking);
 }
 
 void PostSearchClick(HWND dialog) {
@@ -57,6 +75,9 @@ INT_PTR TestHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         PostMessageA(dialog, kStart, 0, 0);
         return 0;
     case kStart:
+        if (TheRun.mouseOnSearch) {
+            RestMouseOnSearch(dialog);
+        }
         if (TheRun.closedBeforeStart) {
             PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         } else {
@@ -183,6 +204,33 @@ TEST_F(RunSearchTest, DialogClosedInTheFirstPumpScansNothing) {
     EXPECT_EQ(MainDialog, nullptr);
     EXPECT_EQ(ScanCount(), 0);
     EXPECT_TRUE(ScanList.empty());
+}
+
+// With the mouse resting on Search, Wine polls its tracking through a timer message at the hover
+// time asked for; for the scan that is the system's hover time, and afterwards what it was.
+TEST_F(RunSearchTest, MouseTrackingOfSearchSlowsDuringTheScanAndIsPutBack) {
+    TheRun = {};
+    TheRun.mouseOnSearch = true;
+    RunDialog();
+    UINT hoverTime = 0;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &hoverTime, 0));
+    ASSERT_GE(TheRun.ticks.size(), 10u);
+    const HWND search = TheRun.ticks[0].tracking.hwndTrack;
+    ASSERT_NE(search, nullptr) << "the cursor should rest on Search";
+    EXPECT_EQ(TheRun.ticks[0].tracking.dwHoverTime, 1u);
+    // Ticks 2 to 9 come from the scan's pump, at 0, 200, ..., 1400 files.
+    for (size_t i = 2; i < 10; ++i) {
+        SCOPED_TRACE("tick " + std::to_string(i));
+        const TRACKMOUSEEVENT& tracking = TheRun.ticks[i].tracking;
+        EXPECT_EQ(tracking.hwndTrack, search);
+        EXPECT_TRUE(tracking.dwFlags & TME_LEAVE);
+        EXPECT_FALSE(tracking.dwFlags & TME_HOVER);
+        EXPECT_GE(tracking.dwHoverTime, hoverTime);
+    }
+    EXPECT_EQ(TheRun.after.tracking.hwndTrack, search);
+    EXPECT_TRUE(TheRun.after.tracking.dwFlags & TME_LEAVE);
+    EXPECT_EQ(TheRun.after.tracking.dwHoverTime, 1u);
+    EXPECT_EQ(ScanCount(), 1500);
 }
 
 }  // namespace
