@@ -1,8 +1,11 @@
 // Times the program's scan and match against a bare recursive FindFirstFileA lister over the same
-// tree, in one process, and prints the memory the scan list takes per file.
+// tree, in one process and in turn round by round, and prints the memory the scan list takes per
+// file. It runs under UTF-8 as the ANSI code page, as plomak.exe does.
 //   scan_bench <folder> [term] [runs] [bare|scan]
-// With a last argument it does only that one, once, so that two processes can be timed in turn.
+// With a last argument it does only that one, once, so that two processes (of this build and of
+// another) can be timed in turn.
 #include "base/shared_state.h"
+#include "bench/scan/bench_support_win.h"
 #include "scan/scan_win.h"
 #include "ui/search_win.h"
 
@@ -15,47 +18,6 @@
 #include <vector>
 
 namespace {
-
-struct Listed {
-    long files = 0;
-    long long nameBytes = 0;
-};
-
-bool IsDot(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
-
-void BareList(const std::string& folder, bool basic, Listed& out) {
-    WIN32_FIND_DATAA entry;
-    const std::string pattern = folder + "*";
-    HANDLE find = basic ? FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
-                                           FIND_FIRST_EX_LARGE_FETCH)
-                        : FindFirstFileA(pattern.c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    do {
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (!IsDot(entry.cFileName)) {
-                BareList(folder + entry.cFileName + "\\", basic, out);
-            }
-        } else {
-            ++out.files;
-            out.nameBytes += static_cast<long long>(std::strlen(entry.cFileName));
-        }
-    } while (FindNextFileA(find, &entry));
-    FindClose(find);
-}
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now;
-}
 
 // Committed private memory of the process, summed over its address space (Wine reports no
 // private usage through GetProcessMemoryInfo).
@@ -72,16 +34,32 @@ SIZE_T PrivateBytes() {
     return total;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+// One scan and match as the program runs them; the two times in *scanS and *matchS.
+void ScanAndMatch(const std::string& root, const std::string& term, double* scanS, double* matchS) {
+    SearchRoot = root;
+    ScanList.Clear();
+    MatchList.Clear();
+    StopRequested = false;
+    const double t0 = BenchNow();
+    ScanFolder(SearchRoot, PumpDuringScan);
+    ScanList.TrimTo(ScanList.size());
+    const double t1 = BenchNow();
+    FilterByTerm(term);
+    *scanS = t1 - t0;
+    *matchS = BenchNow() - t1;
+}
+
+double ListSeconds(const std::string& root, bool basic, Listed& listed) {
+    const double start = BenchNow();
+    BareList(root, basic, listed);
+    return BenchNow() - start;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: scan_bench <folder> [term] [runs]\n");
+        std::fprintf(stderr, "usage: scan_bench <folder> [term] [runs] [bare|scan]\n");
         return 2;
     }
     const std::string root = std::string(argv[1]) + "\\";
@@ -89,43 +67,44 @@ int main(int argc, char** argv) {
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     if (argc > 4) {
         Listed listed;
+        double seconds = 0;
         if (std::strcmp(argv[4], "bare") == 0) {
-            BareList(root, false, listed);
+            seconds = ListSeconds(root, false, listed);
         } else {
-            SearchRoot = root;
-            ScanFolder(SearchRoot, PumpDuringScan);
-            ScanList.TrimTo(ScanList.size());
-            FilterByTerm(term);
+            double scanS = 0, matchS = 0;
+            ScanAndMatch(root, term, &scanS, &matchS);
+            seconds = scanS + matchS;
             listed.files = ScanCount();
         }
-        std::printf("%ld files\n", listed.files);
+        std::printf("%ld files\n%.3f s\n", listed.files, seconds);
         return 0;
     }
 
-    std::vector<double> bare, basic, scan, match;
+    std::vector<double> bare, basic, scan, scanAndMatch;
     Listed listed;
+    double matchS = 0;
     double perFileMemory = 0;
     double perFileOverhead = 0;
     for (int run = -1; run < runs; ++run) {  // run -1 warms the caches and is not counted
         Listed a, b;
-        LARGE_INTEGER t0 = Now();
-        BareList(root, false, a);
-        LARGE_INTEGER t1 = Now();
-        BareList(root, true, b);
-        LARGE_INTEGER t2 = Now();
-
-        SearchRoot = root;
-        ScanList.Clear();
-        MatchList.Clear();
-        StopRequested = false;
-        const SIZE_T before = PrivateBytes();
-        LARGE_INTEGER t3 = Now();
-        ScanFolder(SearchRoot, PumpDuringScan);
-        ScanList.TrimTo(ScanList.size());
-        LARGE_INTEGER t4 = Now();
-        const SIZE_T after = PrivateBytes();
-        FilterByTerm(term);
-        LARGE_INTEGER t5 = Now();
+        double bareS = 0, basicS = 0, scanS = 0;
+        SIZE_T before = 0, after = 0;
+        const auto scanOnce = [&] {
+            before = PrivateBytes();
+            ScanAndMatch(root, term, &scanS, &matchS);
+            after = PrivateBytes();
+        };
+        // Every other round the other way round, so that neither side always runs on the caches
+        // the other has just warmed.
+        if (run % 2 == 0) {
+            scanOnce();
+            basicS = ListSeconds(root, true, b);
+            bareS = ListSeconds(root, false, a);
+        } else {
+            bareS = ListSeconds(root, false, a);
+            basicS = ListSeconds(root, true, b);
+            scanOnce();
+        }
         if (run < 0) {
             // The first scan's growth is what the process takes from the system; later ones reuse it.
             perFileMemory = static_cast<double>(after - before) / ScanCount();
@@ -136,34 +115,35 @@ int main(int argc, char** argv) {
             }
             continue;
         }
-        bare.push_back(Seconds(t0, t1));
-        basic.push_back(Seconds(t1, t2));
-        scan.push_back(Seconds(t3, t4));
-        match.push_back(Seconds(t4, t5));
+        bare.push_back(bareS);
+        basic.push_back(basicS);
+        scan.push_back(scanS);
+        scanAndMatch.push_back(scanS + matchS);
     }
-    const double bareS = Median(bare), basicS = Median(basic), scanS = Median(scan), matchS = Median(match);
-    std::printf("files %ld, medians of %d runs\n", listed.files, runs);
+    const double bareS = Median(bare), basicS = Median(basic), scanS = Median(scan);
+    const double bothS = Median(scanAndMatch);
+    std::printf("files %ld, medians of %d rounds\n", listed.files, runs);
     std::printf("bare FindFirstFileA lister      %8.3f s  %6.2f us/file\n", bareS, bareS * 1e6 / listed.files);
     std::printf("bare FindFirstFileExA (basic)   %8.3f s  %6.2f us/file\n", basicS, basicS * 1e6 / listed.files);
     std::printf("ScanFolder                      %8.3f s  %6.2f us/file\n", scanS, scanS * 1e6 / listed.files);
-    std::printf("FilterByTerm(\"%s\")            %8.3f s  %6.2f us/file, %d matches\n", term.c_str(), matchS,
-                matchS * 1e6 / listed.files, MatchCount());
-    std::printf("ScanFolder + FilterByTerm       %8.3f s  = %.3f x the FindFirstFileA lister, %.3f x the basic lister\n",
-                scanS + matchS, (scanS + matchS) / bareS, (scanS + matchS) / basicS);
-    std::printf("FilterByTerm / ScanFolder       %8.1f %%\n", 100.0 * matchS / scanS);
+    std::printf("ScanFolder + FilterByTerm(\"%s\") %8.3f s  %6.2f us/file, %d matches\n", term.c_str(), bothS,
+                bothS * 1e6 / listed.files, MatchCount());
+    std::printf("ScanFolder / bare lister, pair by pair:                 %s\n", Spread(PairRatios(scan, bare)).c_str());
+    std::printf("ScanFolder + FilterByTerm / bare lister, pair by pair:  %s\n",
+                Spread(PairRatios(scanAndMatch, bare)).c_str());
+    std::printf("ScanFolder / basic lister, pair by pair:                %s\n", Spread(PairRatios(scan, basic)).c_str());
     std::printf("scan list memory                %8.1f bytes/file (paths %.1f bytes/file + %.1f bytes/file); "
                 "held by the list %.1f bytes/file\n",
                 perFileMemory, static_cast<double>(ScanList.TextBytes()) / ScanCount(), perFileOverhead,
                 static_cast<double>(ScanList.HeldBytes()) / ScanCount());
     // What the scan's pump costs when no message waits: one call every 200 files.
     const int pumps = static_cast<int>(listed.files / 200);
-    LARGE_INTEGER p0 = Now();
+    const double p0 = BenchNow();
     for (int i = 0; i < pumps; ++i) {
         MSG msg;
-        PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
     }
-    LARGE_INTEGER p1 = Now();
-    std::printf("%d empty PeekMessageA calls    %8.3f s\n", pumps, Seconds(p0, p1));
-    std::printf("seconds_per_file %.9f\n", (scanS + matchS) / listed.files);
+    std::printf("%d empty PeekMessageW calls    %8.3f s\n", pumps, BenchNow() - p0);
+    std::printf("seconds_per_file %.9f\n", bothS / listed.files);
     return 0;
 }

@@ -1,0 +1,26 @@
+#pragma once
+// What the scan and search-flow benchmarks share: their yardstick, a bare recursive FindFirstFileA
+// walk that only counts the files and their name bytes with nothing of the program's own around
+// it, the clock, and the figures taken over rounds.
+#include <string>
+#include <vector>
+
+struct Listed {
+    long files = 0;
+    long long nameBytes = 0;
+};
+
+// folder ends in a backslash. basic: FindFirstFileExA with the basic level and large fetches.
+void BareList(const std::string& folder, bool basic, Listed& out);
+
+// Seconds of the performance counter.
+double BenchNow();
+
+// The middle value (of an even count, the upper of the two middle ones); 0 for none.
+double Median(std::vector<double> values);
+
+// Round by round, a[i] / b[i]: the machine's speed drifts, so the rounds are compared pair by pair.
+std::vector<double> PairRatios(const std::vector<double>& a, const std::vector<double>& b);
+
+// "median M (lowest L, highest H)" of the values.
+std::string Spread(const std::vector<double>& values);
