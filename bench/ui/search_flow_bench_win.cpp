@@ -1,9 +1,13 @@
 // Search flow benchmark: the time from a real click on Search in the running plomak.exe to the
-// count on its label, and to the end of the process after the 650 ms pause, next to ScanFolder +
-// FilterByTerm over the same tree in this process (the scan benchmark's figure), run in turn.
-// Usage: search_flow_bench <folder> [runs]; the term matches nothing, so each run ends after the
-// pause without a player.
+// count on its label, and to the end of the process after the 650 ms pause, next to a bare
+// FindFirstFileA walk that only counts the same files and to ScanFolder + FilterByTerm over the
+// same tree, both in this process, which runs under UTF-8 as the program does. The three run in
+// turn, round by round, and the ratios are taken pair by pair.
+// Usage: search_flow_bench <folder> [runs] [baseline plomak.exe]; the term matches nothing, so each
+// run ends after the pause without a player. With a baseline (another build's program, an earlier
+// commit's say) each round also runs that one the same way, the two in turn.
 #include "base/shared_state.h"
+#include "bench/scan/bench_support_win.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/driver_win.h"
 #include "ui/search_win.h"
@@ -19,38 +23,27 @@ namespace {
 constexpr char kTerm[] = "no such name";
 constexpr double kPauseS = 0.650;
 
-LARGE_INTEGER Now() {
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return t;
-}
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    return static_cast<double>(to.QuadPart - from.QuadPart) / frequency;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 double ScanAndMatch(const std::string& root, int* files) {
     SearchRoot = root;
     ScanList.Clear();
     MatchList.Clear();
     StopRequested = false;
-    const LARGE_INTEGER start = Now();
+    const double start = BenchNow();
     ScanFolder(SearchRoot, PumpDuringScan);
     ScanList.TrimTo(ScanList.size());
     FilterByTerm(kTerm);
-    const LARGE_INTEGER end = Now();
+    const double end = BenchNow();
     *files = ScanCount();
-    return Seconds(start, end);
+    return end - start;
+}
+
+double BareWalk(const std::string& root, long* files) {
+    Listed listed;
+    const double start = BenchNow();
+    BareList(root, false, listed);
+    const double end = BenchNow();
+    *files = listed.files;
+    return end - start;
 }
 
 struct FlowTimes {
@@ -60,9 +53,13 @@ struct FlowTimes {
     std::string count;
 };
 
-// One run of the program: start, type, click, watch the count label, wait for the end.
-bool RunFlow(const std::string& tree, const std::string& programFolder, FlowTimes* times) {
+// One run of the program (this build's, or the one at exe): start, type, click, watch the count
+// label, wait for the end.
+bool RunFlow(const std::string& tree, const std::string& programFolder, const std::string& exe, FlowTimes* times) {
     e2e::Program program(programFolder);
+    if (!exe.empty() && !CopyFileA(exe.c_str(), program.ExePath().c_str(), FALSE)) {
+        return false;
+    }
     if (!program.Start("\"" + tree + "\"", programFolder)) {
         return false;
     }
@@ -79,31 +76,30 @@ bool RunFlow(const std::string& tree, const std::string& programFolder, FlowTime
     click[0].type = click[1].type = INPUT_MOUSE;
     click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    const LARGE_INTEGER clicked = Now();
+    const double clicked = BenchNow();
     SendInput(2, click, sizeof(INPUT));
     HWND button = GetDlgItem(dialog, 1);
     char text[64] = {};
     // The texts are kept by the system: reading them needs no answer from the busy program.
-    LARGE_INTEGER scanning{};
+    double scanning = 0;
     while (GetWindowTextA(countLabel, text, sizeof text) == 0) {
         char caption[32] = {};
-        if (!scanning.QuadPart && GetWindowTextA(button, caption, sizeof caption) > 0 &&
-            std::string(caption) == "&Cancel") {
-            scanning = Now();
+        if (!scanning && GetWindowTextA(button, caption, sizeof caption) > 0 && std::string(caption) == "&Cancel") {
+            scanning = BenchNow();
         }
-        if (Seconds(clicked, Now()) > 120) {
+        if (BenchNow() - clicked > 120) {
             return false;
         }
         Sleep(1);
     }
-    const LARGE_INTEGER shown = Now();
+    const double shown = BenchNow();
     if (!program.WaitExit(30000)) {
         return false;
     }
-    const LARGE_INTEGER ended = Now();
-    times->toCancel = scanning.QuadPart ? Seconds(clicked, scanning) : 0;
-    times->toCount = Seconds(clicked, shown);
-    times->toExit = Seconds(clicked, ended);
+    const double ended = BenchNow();
+    times->toCancel = scanning ? scanning - clicked : 0;
+    times->toCount = shown - clicked;
+    times->toExit = ended - clicked;
     times->count = text;
     return true;
 }
@@ -112,43 +108,62 @@ bool RunFlow(const std::string& tree, const std::string& programFolder, FlowTime
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: search_flow_bench <folder> [runs]\n");
+        std::fprintf(stderr, "usage: search_flow_bench <folder> [runs] [baseline plomak.exe]\n");
         return 2;
     }
     const std::string tree = argv[1];
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const std::string baseline = argc > 3 ? argv[3] : "";
     e2e::TempDir temp;
-    std::vector<double> scan, toCancel, toCount, toExit;
+    std::vector<double> bare, scan, toCancel, toCount, toExit, baseToCount;
     int files = 0;
+    long bareFiles = 0;
     std::string count;
     for (int run = -1; run < runs; ++run) {  // run -1 warms the caches and is not counted
+        const double bareS = BareWalk(tree + "\\", &bareFiles);
         const double scanS = ScanAndMatch(tree + "\\", &files);
-        FlowTimes flow;
-        if (!RunFlow(tree, temp.Sub("run" + std::to_string(run + 1)), &flow)) {
+        FlowTimes flow, baseFlow;
+        const std::string folder = temp.Sub("run" + std::to_string(run + 1));
+        // Every other round the baseline first, so that neither always follows the walks.
+        const bool baseFirst = !baseline.empty() && run % 2 != 0;
+        if ((baseFirst && !RunFlow(tree, folder + "b", baseline, &baseFlow)) || !RunFlow(tree, folder, "", &flow) ||
+            (!baseline.empty() && !baseFirst && !RunFlow(tree, folder + "b", baseline, &baseFlow))) {
             std::fprintf(stderr, "run %d of the program failed\n", run);
             return 1;
         }
+        std::fprintf(stderr, "round %d: bare walk %.3f s, ScanFolder + FilterByTerm %.3f s, click -> count %.3f s",
+                     run + 1, bareS, scanS, flow.toCount);
+        if (!baseline.empty()) {
+            std::fprintf(stderr, ", baseline's %.3f s", baseFlow.toCount);
+        }
+        std::fprintf(stderr, "%s\n", run < 0 ? " (warm-up)" : "");
         if (run >= 0) {
+            bare.push_back(bareS);
             scan.push_back(scanS);
             toCancel.push_back(flow.toCancel);
             toCount.push_back(flow.toCount);
             toExit.push_back(flow.toExit);
+            baseToCount.push_back(baseFlow.toCount);
             count = flow.count;
         }
     }
-    const double scanS = Median(scan), countS = Median(toCount), exitS = Median(toExit);
-    // Runs drift with the machine's load; the ratio is taken pair by pair, then its median.
-    std::vector<double> countRatio;
-    for (size_t i = 0; i < scan.size(); ++i) {
-        countRatio.push_back(toCount[i] / scan[i]);
-    }
-    std::printf("files %d, count shown \"%s\", medians of %d runs\n", files, count.c_str(), runs);
-    std::printf("ScanFolder + FilterByTerm (in process)   %8.3f s\n", scanS);
+    const double bareS = Median(bare), scanS = Median(scan), exitS = Median(toExit);
+    std::printf("files %d (bare walk %ld), count shown \"%s\", medians of %d rounds\n", files, bareFiles, count.c_str(),
+                runs);
+    std::printf("bare FindFirstFileA walk (in process)    %8.3f s\n", bareS);
+    std::printf("ScanFolder + FilterByTerm (in process)   %8.3f s  = %s x the bare walk, pair by pair\n", scanS,
+                Spread(PairRatios(scan, bare)).c_str());
     std::printf("Search click -> caption \"&Cancel\"       %8.3f s\n", Median(toCancel));
-    std::printf("Search click -> count shown              %8.3f s  = %.3f x the scan (median of the pairs' ratios;"
-                " lowest %.3f, highest %.3f)\n",
-                countS, Median(countRatio), *std::min_element(countRatio.begin(), countRatio.end()),
-                *std::max_element(countRatio.begin(), countRatio.end()));
+    std::printf("Search click -> count shown              %8.3f s  = %s x the bare walk, pair by pair\n",
+                Median(toCount), Spread(PairRatios(toCount, bare)).c_str());
+    std::printf("                                                    = %s x ScanFolder + FilterByTerm\n",
+                Spread(PairRatios(toCount, scan)).c_str());
+    if (!baseline.empty()) {
+        std::printf("baseline: Search click -> count shown    %8.3f s  = %s x the bare walk, pair by pair\n",
+                    Median(baseToCount), Spread(PairRatios(baseToCount, bare)).c_str());
+        std::printf("this build's click -> count / the baseline's:     %s\n",
+                    Spread(PairRatios(toCount, baseToCount)).c_str());
+    }
     std::printf("Search click -> process ended            %8.3f s  = %.3f x (scan + %.3f s pause)\n", exitS,
                 exitS / (scanS + kPauseS), kPauseS);
     std::printf("flow beyond scan and pause, to the end   %8.3f s  = %5.1f %% of the scan\n", exitS - kPauseS - scanS,
