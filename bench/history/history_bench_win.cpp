@@ -1,6 +1,7 @@
 // LoadHistory over many history files next to a bare read of the same files, and the cost of one
 // Encrypt and one Decrypt call. Runs in the app-data folder wine-run gives it (or the user's own).
 //   history_bench.exe [FILES] [RUNS]
+#include "bench/bench_support_win.h"
 #include "history/cipher_import_win.h"
 #include "history/history_win.h"
 #include "tests/e2e/driver_win.h"
@@ -19,25 +20,14 @@ namespace {
 
 const char kBenchKey[] = "bench key, 22 letters.";
 
-double Now() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / frequency;
-}
-
 // Median seconds of one call, over the runs, after one run not counted.
 double Median(int runs, const std::function<void()>& work) {
     work();
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        const double start = Now();
+        const double start = BenchNow();
         work();
-        times.push_back(Now() - start);
+        times.push_back(BenchNow() - start);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -77,9 +67,9 @@ int main(int argc, char** argv) {
     e2e::RemoveTree(roaming.substr(0, roaming.size() - 1));
 
     // The key is derived on the first call; time that once on its own, under another key text.
-    double start = Now();
+    double start = BenchNow();
     CipherEncrypt("x", "a key text of its own");
-    const double derivation = Now() - start;
+    const double derivation = BenchNow() - start;
 
     std::vector<std::string> paths;
     std::vector<std::string> ciphertexts;

@@ -4,10 +4,8 @@
 //   scan_bench <folder> [term] [runs] [bare|scan]
 // With a last argument it does only that one, once, so that two processes (of this build and of
 // another) can be timed in turn.
-#include "base/shared_state.h"
-#include "bench/scan/bench_support_win.h"
+#include "bench/bench_support_win.h"
 #include "scan/scan_win.h"
-#include "ui/search_win.h"
 
 #include <windows.h>
 
@@ -32,21 +30,6 @@ SIZE_T PrivateBytes() {
         }
     }
     return total;
-}
-
-// One scan and match as the program runs them; the two times in *scanS and *matchS.
-void ScanAndMatch(const std::string& root, const std::string& term, double* scanS, double* matchS) {
-    SearchRoot = root;
-    ScanList.Clear();
-    MatchList.Clear();
-    StopRequested = false;
-    const double t0 = BenchNow();
-    ScanFolder(SearchRoot, PumpDuringScan);
-    ScanList.TrimTo(ScanList.size());
-    const double t1 = BenchNow();
-    FilterByTerm(term);
-    *scanS = t1 - t0;
-    *matchS = BenchNow() - t1;
 }
 
 double ListSeconds(const std::string& root, bool basic, Listed& listed) {

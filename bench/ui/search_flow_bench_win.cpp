@@ -6,15 +6,14 @@
 // Usage: search_flow_bench <folder> [runs] [baseline plomak.exe]; the term matches nothing, so each
 // run ends after the pause without a player. With a baseline (another build's program, an earlier
 // commit's say) each round also runs that one the same way, the two in turn.
-#include "base/shared_state.h"
-#include "bench/scan/bench_support_win.h"
+#include "bench/bench_support_win.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/driver_win.h"
-#include "ui/search_win.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,20 +21,6 @@ namespace {
 
 constexpr char kTerm[] = "no such name";
 constexpr double kPauseS = 0.650;
-
-double ScanAndMatch(const std::string& root, int* files) {
-    SearchRoot = root;
-    ScanList.Clear();
-    MatchList.Clear();
-    StopRequested = false;
-    const double start = BenchNow();
-    ScanFolder(SearchRoot, PumpDuringScan);
-    ScanList.TrimTo(ScanList.size());
-    FilterByTerm(kTerm);
-    const double end = BenchNow();
-    *files = ScanCount();
-    return end - start;
-}
 
 double BareWalk(const std::string& root, long* files) {
     Listed listed;
@@ -120,14 +105,29 @@ int main(int argc, char** argv) {
     long bareFiles = 0;
     std::string count;
     for (int run = -1; run < runs; ++run) {  // run -1 warms the caches and is not counted
-        const double bareS = BareWalk(tree + "\\", &bareFiles);
-        const double scanS = ScanAndMatch(tree + "\\", &files);
+        double bareS = 0, scanS = 0;
         FlowTimes flow, baseFlow;
         const std::string folder = temp.Sub("run" + std::to_string(run + 1));
-        // Every other round the baseline first, so that neither always follows the walks.
-        const bool baseFirst = !baseline.empty() && run % 2 != 0;
-        if ((baseFirst && !RunFlow(tree, folder + "b", baseline, &baseFlow)) || !RunFlow(tree, folder, "", &flow) ||
-            (!baseline.empty() && !baseFirst && !RunFlow(tree, folder + "b", baseline, &baseFlow))) {
+        bool ran = true;
+        std::vector<std::function<void()>> items = {
+            [&] { bareS = BareWalk(tree + "\\", &bareFiles); },
+            [&] {
+                double scanOnlyS = 0, matchS = 0;
+                ScanAndMatch(tree + "\\", kTerm, &scanOnlyS, &matchS);
+                scanS = scanOnlyS + matchS;
+                files = ScanCount();
+            },
+            [&] { ran = RunFlow(tree, folder, "", &flow) && ran; },
+        };
+        if (!baseline.empty()) {
+            items.push_back([&] { ran = RunFlow(tree, folder + "b", baseline, &baseFlow) && ran; });
+        }
+        // Each round starts with the next item, so that none always runs first, on the caches the
+        // system has had longest to drop, or always after the same one.
+        for (size_t i = 0; i < items.size(); ++i) {
+            items[(static_cast<size_t>(run + 1) + i) % items.size()]();
+        }
+        if (!ran) {
             std::fprintf(stderr, "run %d of the program failed\n", run);
             return 1;
         }

@@ -1,7 +1,7 @@
 #pragma once
-// What the scan and search-flow benchmarks share: their yardstick, a bare recursive FindFirstFileA
-// walk that only counts the files and their name bytes with nothing of the program's own around
-// it, the clock, and the figures taken over rounds.
+// What the benchmarks share: the clock and the figures taken over rounds; for the scan and the
+// search flow, their yardstick, a bare recursive FindFirstFileA walk that only counts the files and
+// their name bytes with nothing of the program's own around it, and the scan as the program runs it.
 #include <string>
 #include <vector>
 
@@ -15,6 +15,10 @@ void BareList(const std::string& folder, bool basic, Listed& out);
 
 // Seconds of the performance counter.
 double BenchNow();
+
+// One ScanFolder and FilterByTerm of SearchRoot = root as the program runs them (its pump called
+// every 200 files); the two times in *scanS and *matchS.
+void ScanAndMatch(const std::string& root, const std::string& term, double* scanS, double* matchS);
 
 // The middle value (of an even count, the upper of the two middle ones); 0 for none.
 double Median(std::vector<double> values);

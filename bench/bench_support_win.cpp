@@ -1,4 +1,8 @@
-#include "bench/scan/bench_support_win.h"
+#include "bench/bench_support_win.h"
+
+#include "base/shared_state.h"
+#include "scan/scan_win.h"
+#include "ui/search_win.h"
 
 #include <windows.h>
 
@@ -43,6 +47,20 @@ double BenchNow() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return static_cast<double>(now.QuadPart) / frequency;
+}
+
+void ScanAndMatch(const std::string& root, const std::string& term, double* scanS, double* matchS) {
+    SearchRoot = root;
+    ScanList.Clear();
+    MatchList.Clear();
+    StopRequested = false;
+    const double t0 = BenchNow();
+    ScanFolder(SearchRoot, PumpDuringScan);
+    ScanList.TrimTo(ScanList.size());
+    const double t1 = BenchNow();
+    FilterByTerm(term);
+    *scanS = t1 - t0;
+    *matchS = BenchNow() - t1;
 }
 
 double Median(std::vector<double> values) {
