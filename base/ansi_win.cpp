@@ -137,4 +137,4 @@ std::string WideToAnsi(std::wstring_view units) {
     return out;
 }
 
-bool WideHasExactAnsi(std::wstring_view units) { return AnsiToWide(WideToAnsi(units)) == units; }
+bool IsExactAnsi(std::wstring_view units, std::string_view ansi) { return AnsiToWide(ansi) == units; }

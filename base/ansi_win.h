@@ -9,6 +9,6 @@ std::wstring AnsiToWide(std::string_view text);
 // a lone surrogate under UTF-8).
 void AppendWideAsAnsi(std::wstring_view units, std::string& out);
 std::string WideToAnsi(std::wstring_view units);
-// True when the units come back from their ANSI text unchanged: the name can be handed to an
-// A function and reach the same file.
-bool WideHasExactAnsi(std::wstring_view units);
+// True when the units come back from their ANSI text (WideToAnsi of them) unchanged: the name can
+// be handed to an A function and reach the same file.
+bool IsExactAnsi(std::wstring_view units, std::string_view ansi);

@@ -106,10 +106,11 @@ private:
         }
         // Its files are listed by their ANSI paths; a folder name the code page cannot hold
         // ("??????" for a Cyrillic name under Windows-1252) names no folder there.
-        if (!WideHasExactAnsi(name)) {
+        const std::string ansiName = WideToAnsi(name);
+        if (!IsExactAnsi(name, ansiName)) {
             return;
         }
-        path_ += WideToAnsi(name);
+        path_ += ansiName;
         widePath_ += name;
         Level level(widePath_.size() + 1);
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {

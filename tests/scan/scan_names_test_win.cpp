@@ -117,7 +117,7 @@ TEST(ScanNamesTest, LongNamesConvertWhole) {
         std::string out = "prefix\\";
         AppendWideAsAnsi(row.name, out);
         EXPECT_EQ(out, "prefix\\" + row.ansi);
-        EXPECT_EQ(WideHasExactAnsi(row.name), row.ansi.find("\xEF\xBF\xBD") == std::string::npos);
+        EXPECT_EQ(IsExactAnsi(row.name, WideToAnsi(row.name)), row.ansi.find("\xEF\xBF\xBD") == std::string::npos);
     }
 }
 
