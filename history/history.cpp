@@ -116,17 +116,11 @@ std::optional<std::string> TermsWithoutForgotten(std::string_view terms, std::st
     std::string wrapped(1, TermSeparator);
     std::vector<size_t> loweredSeparators{0};
     std::vector<size_t> separators{0};
-    size_t start = 0;
-    for (;;) {
-        const size_t end = std::min(terms.find(TermSeparator, start), terms.size());
-        wrapped += AnsiLower(terms.substr(start, end - start));
+    for (const std::string& entry : SplitTerms(terms)) {
+        wrapped += AnsiLower(entry);
         loweredSeparators.push_back(wrapped.size());
-        separators.push_back(end + 1);
+        separators.push_back(separators.back() + entry.size() + 1);
         wrapped += TermSeparator;
-        if (end == terms.size()) {
-            break;
-        }
-        start = end + 1;
     }
     const std::string wrappedTerm = Wrapped(term);
     const size_t at = wrapped.find(wrappedTerm);
