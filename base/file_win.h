@@ -1,0 +1,33 @@
+#pragma once
+// The file operations the program needs in more than one place, written once: whole-file read and
+// write, the atomic replace, the folders of a path, and where a path leads.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Creates every missing folder of the path's parents, outermost first.
+void CreateFolders(const std::string& path);
+
+// The whole content of a file, or nothing when it cannot be opened or read, or is larger than
+// maxSize bytes (so that a stray huge file cannot take the 32-bit process's memory).
+std::optional<std::string> ReadWholeFile(const std::string& path, long long maxSize);
+
+// Writes every byte, retrying partial writes; false when the system stops taking them.
+bool WriteAll(HANDLE file, std::string_view bytes);
+
+// Gives the file exactly these bytes, or leaves it as it was: the bytes go to a new file in the same
+// folder, reach the disk, and only then take the file's place. Nothing is left behind on failure.
+// A read-only file or a folder of that name is not replaced.
+bool ReplaceFileContent(const std::string& path, std::string_view bytes);
+
+// Where a file or folder path leads, links followed: its volume and its index on it.
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// False when the system cannot tell.
+bool IdentityOf(const std::wstring& path, FileIdentity& identity);

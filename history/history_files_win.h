@@ -1,0 +1,14 @@
+#pragma once
+// The history's own file rules, shared by the load, the edits and the backup.
+#include <optional>
+#include <string>
+
+// The bytes of a history file, or nothing when it cannot be read. No history file of ours comes
+// near the size limit; a larger file is not read.
+std::optional<std::string> ReadHistoryBytes(const std::string& path);
+
+// The old place of history file n: the current directory, where backups are written.
+std::string OldPlacePath(const std::string& currentDirectory, int n);
+
+// Moves the history files of the old place that the roaming folder lacks into it.
+void BringInOldPlaceFiles(const std::string& currentDirectory, const std::string& roaming);
