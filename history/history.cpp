@@ -54,6 +54,31 @@ std::string Wrapped(std::string_view text) {
 
 }  // namespace
 
+std::optional<int> HistoryFileNumber(std::string_view name) {
+    constexpr std::string_view prefix = "plomak.";
+    // Nine digits at most: every such number fits an int.
+    if (name.size() <= prefix.size() || name.size() > prefix.size() + 9) {
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (AsciiLower(name[i]) != prefix[i]) {
+            return std::nullopt;
+        }
+    }
+    int number = 0;
+    for (const char c : name.substr(prefix.size())) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        number = number * 10 + (c - '0');
+    }
+    // "plomak.01" or "plomak.0042" is not a name the program gives any number.
+    if (number == 0 || HistoryFileName(number) != std::string("plomak.").append(name.substr(prefix.size()))) {
+        return std::nullopt;
+    }
+    return number;
+}
+
 bool FolderMatches(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;

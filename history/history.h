@@ -30,6 +30,9 @@ std::string RecordInAnsiCodePage(std::string record);
 
 // "plomak." and the number with at least three digits: plomak.001 ... plomak.999, plomak.1000.
 std::string HistoryFileName(int number);
+// The number of a history file's name ("plomak." in any letter case, then the digits that
+// HistoryFileName gives for that number), or nothing for any other name.
+std::optional<int> HistoryFileNumber(std::string_view name);
 
 // Whole texts of equal length; only the ASCII letters match regardless of case.
 bool FolderMatches(std::string_view a, std::string_view b);

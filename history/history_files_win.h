@@ -2,10 +2,16 @@
 // The history's own file rules, shared by the load, the edits and the backup.
 #include <optional>
 #include <string>
+#include <vector>
 
 // The bytes of a history file, or nothing when it cannot be read. No history file of ours comes
 // near the size limit; a larger file is not read.
 std::optional<std::string> ReadHistoryBytes(const std::string& path);
+
+// The numbers of the history files in the folder (its path ends in a backslash), ascending: every
+// file named as HistoryFileName names one, whatever numbers are missing between them. Folders of
+// such a name are no history file.
+std::vector<int> HistoryFileNumbers(const std::string& folder);
 
 // The old place of history file n: the current directory, where backups are written.
 std::string OldPlacePath(const std::string& currentDirectory, int n);

@@ -49,6 +49,20 @@ TEST(HistoryRecord, FileNames) {
     for (const auto& [number, name] : cases) {
         SCOPED_TRACE(number);
         EXPECT_EQ(HistoryFileName(number), name);
+        EXPECT_EQ(HistoryFileNumber(name), number);
+    }
+}
+
+TEST(HistoryRecord, NamesThatAreNoHistoryFile) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"PLOMAK.007", 7}, {"Plomak.1000", 1000}, {"plomak.000", std::nullopt}, {"plomak.01", std::nullopt},
+        {"plomak.0042", std::nullopt}, {"plomak.", std::nullopt}, {"plomak.12a", std::nullopt},
+        {"plomak.001.tmp", std::nullopt}, {"plomak.-01", std::nullopt}, {"xplomak.001", std::nullopt},
+        {"plomak.1234567890", std::nullopt}, {"plomak.999999999", 999999999},
+    };
+    for (const auto& [name, number] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(HistoryFileNumber(name), number);
     }
 }
 
