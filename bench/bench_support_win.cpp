@@ -2,7 +2,7 @@
 
 #include "base/shared_state.h"
 #include "scan/scan_win.h"
-#include "ui/search_win.h"
+#include "ui/search_flow_win.h"
 
 #include <windows.h>
 

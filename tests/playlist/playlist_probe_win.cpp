@@ -6,7 +6,7 @@
 #include "base/shared_state.h"
 #include "playlist/playlist_win.h"
 #include "scan/scan_win.h"
-#include "ui/search_win.h"
+#include "ui/search_flow_win.h"
 
 #include <cstdio>
 #include <cstring>

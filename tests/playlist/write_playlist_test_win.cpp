@@ -5,7 +5,7 @@
 #include "scan/scan_win.h"
 #include "tests/playlist/playlist_reading.h"
 #include "tests/scan/test_files_win.h"
-#include "ui/search_win.h"
+#include "ui/search_flow_win.h"
 
 #include <gtest/gtest.h>
 

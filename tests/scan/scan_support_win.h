@@ -2,7 +2,7 @@
 // A scan as the search runs it, over a real folder: SearchRoot set, ScanList emptied, the pump as hook.
 #include "base/shared_state.h"
 #include "scan/scan_win.h"
-#include "ui/search_win.h"
+#include "ui/search_flow_win.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "tests/scan/test_files_win.h"
 #include "ui/dialog_host_win.h"
 #include "ui/main_dialog_win.h"
-#include "ui/search_win.h"
+#include "ui/search_flow_win.h"
 
 #include <gtest/gtest.h>
 

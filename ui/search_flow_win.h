@@ -1,5 +1,6 @@
 #pragma once
-// The Search command: the dialog in its scanning state while the scan runs, and its Cancel.
+// The Search command, from the click to the end of the dialog: the scan with the dialog in its
+// scanning state (its Cancel included), the counts, the pause, the playlist and the history.
 #include <windows.h>
 
 // Ends a running scan at its next hook. Set by Cancel and by the end of the dialog.
@@ -13,3 +14,7 @@ bool PumpDuringScan();
 // the same command is the Cancel command and only asks the scan to stop. A command is told apart
 // by the button's caption: "&Cancel" while a scan runs.
 void RunSearch(HWND dialog);
+
+// The whole Search command: RunSearch, then the counts, the pause, the playlist, the player and
+// the term remembered, and the end of the dialog.
+void SearchFlow(HWND dialog);
