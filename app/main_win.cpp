@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "base/shared_state.h"
 #include "history/history_win.h"
+#include "playlist/playlist_win.h"
 #include "ui/canvas_win.h"
 #include "ui/dialog_host_win.h"
 #include "ui/main_dialog_win.h"
@@ -10,7 +11,20 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <cstdlib>
+
 namespace {
+
+#ifdef PLOMAK_TEST_SETTINGS
+// Only in the test build of the program: the wait before the playlist's removal, from the
+// environment, the retries as shipped.
+void TakeTestSettings() {
+    char value[32] = {};
+    if (GetEnvironmentVariableA("PLOMAK_TEST_REMOVAL_WAIT_MS", value, sizeof value) > 0) {
+        PlaylistRemovalTimings.firstWaitMs = static_cast<DWORD>(std::strtoul(value, nullptr, 10));
+    }
+}
+#endif
 
 int MainRoutine(std::string_view tail) {
     SearchRoot = ArgumentFromTail(tail);
@@ -35,6 +49,9 @@ int MainRoutine(std::string_view tail) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+#ifdef PLOMAK_TEST_SETTINGS
+    TakeTestSettings();
+#endif
     CoInitialize(nullptr);
     const char* line = GetCommandLineA();
     const std::string_view tail = CommandTail(line ? line : "");

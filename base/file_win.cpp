@@ -81,8 +81,12 @@ bool IdentityOf(const std::wstring& path, FileIdentity& identity) {
     ErrorModeGuard quiet;
     UniqueFile handle(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return handle && IdentityOfOpenFile(handle.get(), identity);
+}
+
+bool IdentityOfOpenFile(HANDLE file, FileIdentity& identity) {
     BY_HANDLE_FILE_INFORMATION info;
-    if (!handle || !GetFileInformationByHandle(handle.get(), &info)) {
+    if (!GetFileInformationByHandle(file, &info)) {
         return false;
     }
     identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};

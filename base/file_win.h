@@ -31,3 +31,5 @@ struct FileIdentity {
 };
 // False when the system cannot tell.
 bool IdentityOf(const std::wstring& path, FileIdentity& identity);
+// The same for a file already open.
+bool IdentityOfOpenFile(HANDLE file, FileIdentity& identity);

@@ -1,6 +1,7 @@
 #include "history/history.h"
 
 #include "base/ansi.h"
+#include "base/path.h"
 #include "base/utf8.h"
 
 #include <algorithm>
@@ -79,17 +80,7 @@ std::optional<int> HistoryFileNumber(std::string_view name) {
     return number;
 }
 
-bool FolderMatches(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+bool FolderMatches(std::string_view a, std::string_view b) { return SameIgnoringAsciiCase(a, b); }
 
 int FindFolder(const std::vector<std::string>& folders, std::string_view folder) {
     for (size_t i = 0; i < folders.size(); ++i) {

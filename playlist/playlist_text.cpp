@@ -3,6 +3,8 @@
 #include "base/ansi.h"
 #include "base/path.h"
 
+#include <cstdint>
+
 namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -51,11 +53,27 @@ void AppendPlaylistEntry(std::string& out, std::string_view folderPrefix, std::s
     out += "\r\n";
 }
 
-std::string PlaylistText(std::string_view searchRoot, const PathStore& entries) {
+bool EmitPlaylist(std::string_view searchRoot, const PathStore& entries, size_t pieceBytes,
+                  const std::function<bool(std::string_view)>& write) {
     const std::string prefix = PlaylistFolderPrefix(searchRoot);
-    std::string text(kPlaylistHeader);
+    std::string piece(kPlaylistHeader);
     for (size_t i = 0; i < entries.size(); ++i) {
-        AppendPlaylistEntry(text, prefix, entries[i]);
+        AppendPlaylistEntry(piece, prefix, entries[i]);
+        if (piece.size() >= pieceBytes) {
+            if (!write(piece)) {
+                return false;
+            }
+            piece.clear();
+        }
     }
+    return piece.empty() || write(piece);
+}
+
+std::string PlaylistText(std::string_view searchRoot, const PathStore& entries) {
+    std::string text;
+    EmitPlaylist(searchRoot, entries, SIZE_MAX, [&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
     return text;
 }

@@ -1,63 +1,193 @@
 #include "playlist/playlist_win.h"
 
+#include "base/ansi_win.h"
+#include "base/file_win.h"
 #include "base/handle_win.h"
+#include "base/path.h"
 #include "base/system_win.h"
+#include "playlist/playlist_name.h"
 #include "playlist/playlist_text.h"
 
 #include <shellapi.h>
 
 #include <vector>
 
+RemovalTimings PlaylistRemovalTimings = kRemovalTimings;
+
 namespace {
 
 // Attributes that mark a file which a delete of this program leaves alone.
 constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                               FILE_ATTRIBUTE_READONLY;
+                               FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT;
+// Names that are never written into: the write would go to a folder, past a read-only mark, or
+// through a link to a file that is not a playlist.
+constexpr DWORD kNotWritable = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT;
+constexpr size_t kPieceBytes = 256 * 1024;
 
-bool IsOrdinaryFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotOrdinary) == 0;
+// This run's playlist. The handle reads only and shares reading only: a player opens the file
+// as usual, while any open for writing or deleting fails until it is closed.
+struct OwnedPlaylist {
+    std::string path;
+    UniqueFile hold;
+    FileIdentity identity;
+};
+OwnedPlaylist Own;
+
+bool IsOrdinary(DWORD attributes) { return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotOrdinary) == 0; }
+
+// Deletes the file at path when it is an ordinary file that nobody holds against deletion and,
+// with only, that very file. The check and the delete go through one handle: the name cannot
+// change its file between them.
+bool DeleteOrdinary(const std::string& path, const FileIdentity* only) {
+    UniqueFile file(CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file || !GetFileInformationByHandle(file.get(), &info) || !IsOrdinary(info.dwFileAttributes)) {
+        return false;
+    }
+    if (only && !(FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow} == *only)) {
+        return false;
+    }
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
-void WriteBytes(HANDLE file, const std::string& bytes) {
-    DWORD written = 0;
-    // A failed write (a full disk) is not reported; the later parts are still tried.
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+// True while path still names that file as an ordinary file, which a delete may yet remove.
+bool StillThere(const std::string& path, const FileIdentity& identity) {
+    FileIdentity now;
+    return IsOrdinary(GetFileAttributesA(path.c_str())) && IdentityOf(AnsiToWide(path), now) && now == identity;
+}
+
+// The user's temporary folder, ending in a backslash; empty when the system names none or its
+// name does not survive the ANSI code page.
+std::string TemporaryFolder() {
+    wchar_t wide[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, wide);
+    if (length == 0 || length > MAX_PATH) {
+        return {};
+    }
+    const std::wstring folder(wide, length);
+    const std::string ansi = WideToAnsi(folder);
+    return IsExactAnsi(folder, ansi) ? FolderWithOneBackslash(ansi) : std::string();
+}
+
+std::vector<std::string> PlaylistFolders() {
+    std::vector<std::string> folders{ExecutableFolder()};
+    const std::string temporary = TemporaryFolder();
+    if (!temporary.empty() && !SameIgnoringAsciiCase(temporary, folders.front())) {
+        folders.push_back(temporary);
+    }
+    return folders;
+}
+
+enum class Outcome { Written, NameTaken, FolderFailed };
+
+// Writes the whole playlist at path and holds it. The writing handle shares reading only and
+// refuses deletion, so from its creation to the end of the run no other copy of the program takes
+// the file: an open for writing fails against every handle it holds.
+Outcome WriteAt(const std::string& path, const std::string& searchRoot, const PathStore& matches) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotWritable) != 0) {
+        return Outcome::NameTaken;
+    }
+    // An existing file (a leftover, hidden included) is kept and cut to length 0.
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        // The name is there but another holds it or it cannot be written; or the folder takes no file.
+        return FileExists(path) ? Outcome::NameTaken : Outcome::FolderFailed;
+    }
+    long long expected = 0;
+    bool whole = SetEndOfFile(file.get()) &&
+                 EmitPlaylist(searchRoot, matches, kPieceBytes, [&](std::string_view piece) {
+                     expected += static_cast<long long>(piece.size());
+                     return WriteAll(file.get(), piece);
+                 });
+    LARGE_INTEGER size{};
+    whole = whole && GetFileSizeEx(file.get(), &size) && size.QuadPart == expected;
+    FileIdentity identity;
+    whole = whole && IdentityOfOpenFile(file.get(), identity);
+    if (!whole) {
+        // A cut playlist is never handed over; the folder is most likely full.
+        FILE_DISPOSITION_INFO disposition{TRUE};
+        SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
+        return Outcome::FolderFailed;
+    }
+    // From writing to reading without a moment in which nobody holds the file: a handle that lets
+    // the writer be is opened first, then the one that is kept, which shares reading only.
+    UniqueFile bridge(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!bridge) {
+        FILE_DISPOSITION_INFO disposition{TRUE};
+        SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
+        return Outcome::NameTaken;
+    }
+    file.reset();
+    UniqueFile hold(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    bridge.reset();
+    FileIdentity held;
+    if (!hold || !IdentityOfOpenFile(hold.get(), held) || !(held == identity)) {
+        hold.reset();
+        DeleteOrdinary(path, &identity);
+        return Outcome::NameTaken;
+    }
+    Own.path = path;
+    Own.hold = std::move(hold);
+    Own.identity = identity;
+    return Outcome::Written;
+}
+
+void DeleteUnheldPlaylists(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    UniqueFind find(FindFirstFileA((folder + "temp*.m3u8").c_str(), &found));
+    if (!find) {
+        return;
+    }
+    std::vector<std::string> names;
+    do {
+        if (IsPlaylistFileName(found.cFileName)) {
+            names.emplace_back(found.cFileName);
+        }
+    } while (FindNextFileA(find.get(), &found));
+    find.reset();
+    for (const std::string& name : names) {
+        DeleteOrdinary(folder + name, nullptr);
+    }
 }
 
 }  // namespace
 
-std::string PlaylistPath() { return ExecutableFolder() + "temp.m3u8"; }
+std::string PlaylistPath() { return Own.path.empty() ? ExecutableFolder() + PlaylistFileName(1) : Own.path; }
 
-void WritePlaylist(const std::string& searchRoot, const PathStore& matches) {
-    const std::string path = PlaylistPath();
+bool WritePlaylist(const std::string& searchRoot, const PathStore& matches) {
     ErrorModeGuard quiet;
-    // Not shared while it is written; an existing file is kept (hidden one included) and cut to length 0.
-    UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        return;
+    // One playlist per run: one written before is let go of and removed first.
+    if (Own.hold) {
+        Own.hold.reset();
+        DeleteOrdinary(Own.path, &Own.identity);
     }
-    SetEndOfFile(file.get());
-    const std::string prefix = PlaylistFolderPrefix(searchRoot);
-    std::string chunk(kPlaylistHeader);
-    constexpr size_t kChunkBytes = 256 * 1024;
-    for (size_t i = 0; i < matches.size(); ++i) {
-        AppendPlaylistEntry(chunk, prefix, matches[i]);
-        if (chunk.size() >= kChunkBytes) {
-            WriteBytes(file.get(), chunk);
-            chunk.clear();
+    Own.path.clear();
+    for (const std::string& folder : PlaylistFolders()) {
+        for (int number = 1; number <= kPlaylistNames; ++number) {
+            const Outcome outcome = WriteAt(folder + PlaylistFileName(number), searchRoot, matches);
+            if (outcome == Outcome::Written) {
+                return true;
+            }
+            if (outcome == Outcome::FolderFailed) {
+                break;
+            }
         }
     }
-    if (!chunk.empty()) {
-        WriteBytes(file.get(), chunk);
-    }
+    return false;
 }
 
 void DeletePlaylist() {
-    const std::string path = PlaylistPath();
     ErrorModeGuard quiet;
-    if (IsOrdinaryFile(path)) {
-        DeleteFileA(path.c_str());
+    Own.hold.reset();
+    Own.path.clear();
+    for (const std::string& folder : PlaylistFolders()) {
+        DeleteUnheldPlaylists(folder);
     }
 }
 
@@ -72,20 +202,23 @@ void LaunchPlayer() {
     }
 }
 
-void RemovePlaylist(HWND dialog) { RemovePlaylistWith(dialog, kRemovalTimings); }
+void RemovePlaylist() { RemovePlaylistWith(PlaylistRemovalTimings); }
 
-void RemovePlaylistWith(HWND dialog, const RemovalTimings& timings) {
-    ShowWindow(dialog, SW_HIDE);
+void RemovePlaylistWith(const RemovalTimings& timings) {
     Sleep(timings.firstWaitMs);
-    const std::string path = PlaylistPath();
-    // A player may hold the file for minutes; the bound only ends a wait that cannot succeed,
-    // and a file that no delete of this program removes (hidden, system, read-only, a folder)
-    // ends it at once.
+    ErrorModeGuard quiet;
+    const bool written = Own.hold.valid();
+    Own.hold.reset();
+    const std::string path = Own.path;
+    // A player may hold the file for minutes; the bound only ends a wait that cannot succeed. A
+    // file that no delete of this program removes (hidden, system, read-only), or that is no longer
+    // this run's, ends it at once.
     for (int deletes = 0; deletes < timings.maxDeletes; ++deletes) {
-        DeletePlaylist();
+        if (written) {
+            DeleteOrdinary(path, &Own.identity);
+        }
         Sleep(timings.retryWaitMs);
-        ErrorModeGuard quiet;
-        if (!FileExists(path) || !IsOrdinaryFile(path)) {
+        if (!written || !StillThere(path, Own.identity)) {
             return;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
-// The playlist beside the executable and its hand-over to a player.
+// The playlist of this run, its hand-over to a player and its removal. Several copies of the
+// program may run at once: each writes a playlist of its own and holds it, so that no other one
+// deletes or replaces it while any player can still read it.
 #include "base/system_win.h"
 #include "scan/path_store.h"
 
@@ -7,23 +9,30 @@
 
 #include <string>
 
-// ExecutableFolder and "temp.m3u8": the one path used for every operation on the playlist.
+// The playlist this run wrote; before a write, "temp.m3u8" in ExecutableFolder.
 std::string PlaylistPath();
 
-// Writes the playlist of the matches (paths below the search root, as in MatchList) at
-// PlaylistPath. A file that cannot be opened for writing stays as it was.
-void WritePlaylist(const std::string& searchRoot, const PathStore& matches);
+// Writes the playlist of the matches (paths below the search root, as in MatchList) under the
+// first playlist name (playlist_name.h) beside the executable that it can make its own, or, when
+// none can be written there, in the user's temporary folder under the same rules. A name is taken
+// while another run or a player holds its file, or when it is a folder, read-only or a link. True
+// when the whole playlist is there; it then stays held, open to readers only, until
+// RemovePlaylist or DeletePlaylist. A write that fails or stops short (a full disk) leaves nothing.
+bool WritePlaylist(const std::string& searchRoot, const PathStore& matches);
 
-// Deletes the playlist when it is an ordinary file (not hidden, system, read-only or a folder).
+// Lets go of this run's playlist and deletes every playlist beside the executable and in the
+// temporary folder that nobody holds, this run's included, when it is an ordinary file (not
+// hidden, system, read-only, a link or a folder). At start this removes what earlier runs left.
 void DeletePlaylist();
 
 // Starts vlcrun.exe from the current directory with PlaylistPath as its parameter, or, without
 // it, lets the shell open the playlist with the program registered for ".m3u8".
 void LaunchPlayer();
 
-// Hides the dialog, waits 45 s for the player to read the playlist, then deletes it, retrying
-// every 500 ms while it is still there, for at most 10 minutes.
-void RemovePlaylist(HWND dialog);
+// Waits 45 s for the player to read the playlist, then lets go of it and deletes it, retrying
+// every 500 ms while that same file is still there, for at most 10 minutes. Deletes nothing when
+// this run wrote no playlist.
+void RemovePlaylist();
 
 // The waits of RemovePlaylist, so that a test can make them short.
 struct RemovalTimings {
@@ -32,4 +41,6 @@ struct RemovalTimings {
     int maxDeletes;
 };
 constexpr RemovalTimings kRemovalTimings{45000, 500, 1200};
-void RemovePlaylistWith(HWND dialog, const RemovalTimings& timings);
+void RemovePlaylistWith(const RemovalTimings& timings);
+// What RemovePlaylist waits: kRemovalTimings, unless a test build of the program sets others.
+extern RemovalTimings PlaylistRemovalTimings;

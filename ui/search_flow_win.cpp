@@ -164,10 +164,14 @@ void SearchFlow(HWND dialog) {
     SetForegroundWindow(dialog);
     SetFocus(GetDlgItem(dialog, IdExit));
     if (MatchCount() > 0) {
-        WritePlaylist(SearchRoot, MatchList);
+        const bool written = WritePlaylist(SearchRoot, MatchList);
         RememberTerm(SearchRoot, term);
-        LaunchPlayer();
-        RemovePlaylist(dialog);
+        // No player is handed a playlist that is not whole, nor a name with nothing of this search behind it.
+        if (written) {
+            LaunchPlayer();
+            ShowWindow(dialog, SW_HIDE);
+            RemovePlaylist();
+        }
     }
     EndMainDialog();
 }

@@ -1,5 +1,7 @@
 // RemovePlaylist with the timings it ships with: the 45 s wait, then deletes 500 ms apart.
+#include "base/shared_state.h"
 #include "playlist/playlist_win.h"
+#include "scan/scan_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 #include "tests/scan/test_files_win.h"
 
@@ -17,8 +19,8 @@ using namespace playlisttest;
 // Notes, from another thread, when the playlist disappears and when its holder let it go.
 class Watch {
 public:
-    explicit Watch(std::string releasedMarker)
-        : marker_(std::move(releasedMarker)), start_(GetTickCount()), thread_([this] { Run(); }) {}
+    Watch(std::string path, std::string releasedMarker)
+        : path_(std::move(path)), marker_(std::move(releasedMarker)), start_(GetTickCount()), thread_([this] { Run(); }) {}
     ~Watch() {
         stop_ = true;
         Join();
@@ -36,7 +38,7 @@ public:
 
 private:
     void Run() {
-        while (!stop_ && GetFileAttributesA(PlaylistPath().c_str()) != INVALID_FILE_ATTRIBUTES) {
+        while (!stop_ && GetFileAttributesA(path_.c_str()) != INVALID_FILE_ATTRIBUTES) {
             if (!releasedAfter_ && !marker_.empty() && GetFileAttributesA(marker_.c_str()) != INVALID_FILE_ATTRIBUTES) {
                 releasedAfter_ = GetTickCount() - start_;
             }
@@ -49,6 +51,7 @@ private:
             thread_.join();
         }
     }
+    std::string path_;
     std::string marker_;
     DWORD start_;
     std::atomic<bool> stop_{false};
@@ -57,13 +60,12 @@ private:
     std::thread thread_;
 };
 
-// The window starts hidden: hiding takes about 2 s under Wine without a window manager, by an amount
-// that varies too much to subtract from the waits measured here (the hide itself is tested elsewhere).
 void RemoveAndMeasure(int holdMs) {
     const std::string base = FreshFolder("timing " + std::to_string(holdMs));
-    MakeFile(PlaylistPath(), "#EXTM3U\r\n");
-    HWND window = CreateWindowExA(0, "STATIC", "dialog", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    SearchRoot = "C:\\";
+    MatchList.Clear();
+    MatchList.Append("x.mp4");
+    ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
     PROCESS_INFORMATION process{};
     if (holdMs > 0) {
         ConfigureLauncher(base + "\\record", holdMs);
@@ -75,11 +77,10 @@ void RemoveAndMeasure(int holdMs) {
         CloseHandle(process.hThread);
         ASSERT_TRUE(WaitForFile(base + "\\record.done", 20000));
     }
-    Watch watch(holdMs > 0 ? base + "\\record.released" : "");
-    RemovePlaylist(window);
+    Watch watch(PlaylistPath(), holdMs > 0 ? base + "\\record.released" : "");
+    RemovePlaylist();
     const DWORD returnedAfter = GetTickCount() - watch.Start();
     const DWORD vanishedAfter = watch.VanishedAfter();
-    EXPECT_FALSE(IsWindowVisible(window));
     if (holdMs == 0) {
         EXPECT_GE(vanishedAfter, 44900u);
         EXPECT_LT(vanishedAfter, 45400u);
@@ -96,12 +97,11 @@ void RemoveAndMeasure(int holdMs) {
         WaitForSingleObject(process.hProcess, 10000);
         CloseHandle(process.hProcess);
     }
-    DestroyWindow(window);
 }
 
 TEST(RemovalTimingTest, DeletedAt45SecondsWhenNobodyHoldsIt) { RemoveAndMeasure(0); }
 
-// Held past the 45 s mark (the hold runs from before the 2 s hide): deleted within 500 ms of the release.
+// Held past the 45 s mark (the hold runs from just before the wait): deleted within 500 ms of the release.
 TEST(RemovalTimingTest, DeletedWithinHalfASecondOfTheRelease) { RemoveAndMeasure(50000); }
 
 // A player that holds the playlist for 3 minutes; only in the slow suite.

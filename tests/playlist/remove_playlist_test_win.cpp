@@ -1,5 +1,9 @@
-// RemovePlaylist under Wine with short waits: who holds the playlist, and what cannot be deleted.
+// RemovePlaylist under Wine with short waits: who holds the playlist, what cannot be deleted, and
+// what is not this run's.
+#include "base/shared_state.h"
+#include "base/handle_win.h"
 #include "playlist/playlist_win.h"
+#include "scan/scan_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 #include "tests/scan/test_files_win.h"
 
@@ -59,26 +63,24 @@ TEST(RemovePlaylistTest, WaitsDeletesRetriesAndGivesUp) {
         {"held past the bound", true, FILE_ATTRIBUTE_NORMAL, 60000, false, 2300, 6000},
     };
     const std::string base = FreshFolder("remove");
-    HWND window = CreateWindowExA(0, "STATIC", "dialog", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(window, nullptr);
-    // The dialog is hidden first. Hiding takes about 2 s under Wine without a window manager, and
-    // by an amount that varies, so the timed rows below start with the window hidden already.
-    RemovePlaylistWith(window, kShort);
-    EXPECT_FALSE(IsWindowVisible(window));
+    const std::string path = ExecutableFolder() + "temp.m3u8";
     int n = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const std::string path = PlaylistPath();
+        DeletePlaylist();
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(path.c_str());
         if (row.written) {
-            MakeFile(path, "#EXTM3U\r\n");
+            SearchRoot = "C:\\";
+            MatchList.Clear();
+            MatchList.Append("x.mp4");
+            ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
+            ASSERT_EQ(PlaylistPath(), path);
             SetFileAttributesA(path.c_str(), row.attributes);
         }
         Holder* holder = row.holdMs > 0 ? new Holder(base + "\\record" + std::to_string(n++), row.holdMs) : nullptr;
         const DWORD start = GetTickCount();
-        RemovePlaylistWith(window, kShort);
+        RemovePlaylistWith(kShort);
         const DWORD took = GetTickCount() - start;
         delete holder;
         EXPECT_EQ(GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES, row.gone);
@@ -87,7 +89,48 @@ TEST(RemovePlaylistTest, WaitsDeletesRetriesAndGivesUp) {
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(path.c_str());
     }
-    DestroyWindow(window);
+}
+
+// Only this run's playlist goes: a file under the first name that another holds while this run
+// writes under the next, or one this run did not write at all, stays as it is.
+TEST(RemovePlaylistTest, LeavesWhatIsNotItsOwn) {
+    constexpr RemovalTimings kShort{300, 100, 20};
+    const std::string first = ExecutableFolder() + "temp.m3u8";
+    const std::string second = ExecutableFolder() + "temp (2).m3u8";
+    const std::string others = "#EXTM3U\r\n#EXTINF:-1,C:\\theirs.mp4\r\nfile:///C:/theirs.mp4\r\n";
+    struct Row {
+        const char* what;
+        bool heldWhileWriting;
+        bool writes;
+    } rows[] = {
+        {"this run wrote nothing", false, false},
+        {"another holds the first name", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DeletePlaylist();
+        MakeFile(first, others);
+        {
+            // As a player of another run holds it: reading, sharing reading only.
+            UniqueFile other(row.heldWhileWriting ? CreateFileA(first.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                                OPEN_EXISTING, 0, nullptr)
+                                                  : INVALID_HANDLE_VALUE);
+            if (row.writes) {
+                SearchRoot = "C:\\";
+                MatchList.Clear();
+                MatchList.Append("mine.mp4");
+                ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
+                EXPECT_EQ(PlaylistPath(), second);
+                EXPECT_EQ(ReadFileBytes(second), "#EXTM3U\r\n#EXTINF:-1,C:\\mine.mp4\r\nfile:///C:/mine.mp4\r\n");
+            }
+        }
+        const DWORD start = GetTickCount();
+        RemovePlaylistWith(kShort);
+        EXPECT_LT(GetTickCount() - start, 1500u);
+        EXPECT_EQ(ReadFileBytes(first), others);
+        EXPECT_FALSE(e2e::PathExists(second));
+        DeleteFileA(first.c_str());
+    }
 }
 
 }  // namespace
