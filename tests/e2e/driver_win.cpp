@@ -253,9 +253,14 @@ std::string RoamingAppData() {
     return folder;
 }
 
-Program::Program(const std::string& folder) : folder_(folder) {
+std::string ShortWaitProgramFolder() {
+    std::string folder = "Z:" PLOMAK_BIN_DIR "-short-wait";
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    return folder;
+}
+
+Program::Program(const std::string& folder, const std::string& built) : folder_(folder) {
     MakeFolders(folder_);
-    const std::string built = BuiltProgramFolder();
     CopyFileA((built + "\\plomak.exe").c_str(), ExePath().c_str(), FALSE);
     const std::string library = built + "\\AES256.DLL";
     if (PathExists(library)) {

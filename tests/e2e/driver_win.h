@@ -43,6 +43,9 @@ void RemoveTree(const std::string& path);
 
 // The folder the build put plomak.exe and AES256.DLL in.
 std::string BuiltProgramFolder();
+// The folder of the test build of plomak.exe (never shipped), whose wait before the playlist's
+// removal the environment variable PLOMAK_TEST_REMOVAL_WAIT_MS sets, in milliseconds.
+std::string ShortWaitProgramFolder();
 
 // The per-user folders this test process (and what it starts) sees.
 std::string LocalAppData();  // ends in a backslash
@@ -51,8 +54,8 @@ std::string RoamingAppData();  // lower case, ends in a backslash, as the progra
 // The real program, copied with its library into a folder of its own and started from there.
 class Program {
 public:
-    // Copies plomak.exe and AES256.DLL (when built) into folder (created when missing).
-    explicit Program(const std::string& folder);
+    // Copies plomak.exe and AES256.DLL (when built) from built into folder (created when missing).
+    explicit Program(const std::string& folder, const std::string& built = BuiltProgramFolder());
     // The plomak.exe that is already in folder (an unpacked release), nothing copied.
     struct AsFound {};
     Program(const std::string& folder, AsFound);

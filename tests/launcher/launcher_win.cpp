@@ -2,7 +2,10 @@
 // names, then holds the playlist open against deletion for a while.
 //   PLOMAK_LAUNCHER_RECORD  where the record goes (files <record>.tail, .m3u8, .done, .released);
 //                           without it, "vlcrun-record" beside this program
-//   PLOMAK_LAUNCHER_HOLD_MS how long the playlist stays open after it is read (default 0)
+//   PLOMAK_LAUNCHER_DELAY_MS how long it waits before it opens the playlist, as a player starting
+//                           cold does (default 0); the tail is recorded at once
+//   PLOMAK_LAUNCHER_HOLD_MS how long the playlist stays open after it is read, shared for reading
+//                           only (default 0)
 // The playlist is the whole tail, less one pair of surrounding quotes (a shell association's "%1").
 // The tail is recorded in UTF-8, whatever the code page: it is read in UTF-16 and converted here,
 // so any path the program hands over is recorded whole (an ASCII path is the same bytes either way).
@@ -74,6 +77,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     std::string path = tail;
     if (path.size() >= 2 && path.front() == '"' && path.back() == '"') {
         path = path.substr(1, path.size() - 2);
+    }
+    const int delayMs = std::atoi(Environment("PLOMAK_LAUNCHER_DELAY_MS").c_str());
+    if (delayMs > 0) {
+        Sleep(static_cast<DWORD>(delayMs));
     }
     // Shared for reading only: while it is open nobody can delete or rewrite it.
     HANDLE playlist = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -1,5 +1,7 @@
 #include "playlist/playlist_text.h"
 
+#include "playlist/playlist_name.h"
+
 #include "tests/playlist/playlist_reading.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +144,80 @@ TEST(PlaylistTextTest, EveryByteAWindowsNameMayHoldSurvivesTheRoundTrip) {
         c = c == '\\' ? '/' : c;
     }
     EXPECT_EQ(playlistreading::DecodeAddress(address), slashed);
+}
+
+
+// The program writes the text in pieces: whatever their size, the pieces joined are the text, and
+// a refused piece ends the writing with nothing after it.
+TEST(PlaylistTextTest, PiecesMakeTheSameTextAndStopAtARefusal) {
+    PathStore entries;
+    for (int i = 0; i < 40; ++i) {
+        entries.Append("Folder " + std::to_string(i) + "\\clip " + std::to_string(i) + ".mp4");
+    }
+    const std::string whole = PlaylistText("D:\\My Videos\\", entries);
+    struct Row {
+        size_t pieceBytes;
+        int refuseAt;  // the piece, from 1, that the writer refuses; 0: none
+    } rows[] = {{1, 0}, {9, 0}, {100, 0}, {4096, 0}, {whole.size(), 0}, {SIZE_MAX, 0}, {1, 1}, {100, 3}, {4096, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE("piece " + std::to_string(row.pieceBytes) + ", refused " + std::to_string(row.refuseAt));
+        std::string joined;
+        int pieces = 0;
+        const bool took = EmitPlaylist("D:\\My Videos\\", entries, row.pieceBytes, [&](std::string_view piece) {
+            ++pieces;
+            EXPECT_FALSE(piece.empty());
+            if (pieces == row.refuseAt) {
+                return false;
+            }
+            // A piece never ends inside an entry.
+            EXPECT_EQ(piece.substr(piece.size() - 2), "\r\n");
+            joined += piece;
+            return true;
+        });
+        if (row.refuseAt == 0) {
+            EXPECT_TRUE(took);
+            EXPECT_EQ(joined, whole);
+        } else {
+            EXPECT_FALSE(took);
+            EXPECT_EQ(pieces, row.refuseAt) << "a piece was offered after the refusal";
+            EXPECT_EQ(whole.compare(0, joined.size(), joined), 0);
+        }
+    }
+}
+
+TEST(PlaylistNameTest, NamesInTurnAndTheirRecognition) {
+    EXPECT_EQ(PlaylistFileName(1), "temp.m3u8");
+    EXPECT_EQ(PlaylistFileName(2), "temp (2).m3u8");
+    EXPECT_EQ(PlaylistFileName(kPlaylistNames), "temp (" + std::to_string(kPlaylistNames) + ").m3u8");
+    for (int number = 1; number <= kPlaylistNames; ++number) {
+        SCOPED_TRACE(number);
+        EXPECT_TRUE(IsPlaylistFileName(PlaylistFileName(number)));
+    }
+    struct Row {
+        const char* name;
+        bool playlist;
+    } rows[] = {
+        {"TEMP.M3U8", true},
+        {"Temp (7).M3u8", true},
+        {"temp (1).m3u8", false},
+        {"temp (0).m3u8", false},
+        {"temp (02).m3u8", false},
+        {"temp (101).m3u8", false},
+        {"temp (1000).m3u8", false},
+        {"temp (-2).m3u8", false},
+        {"temp ().m3u8", false},
+        {"temp (2)x.m3u8", false},
+        {"temp(2).m3u8", false},
+        {"temp.m3u8.part", false},
+        {"xtemp.m3u8", false},
+        {"temp (2).m3u", false},
+        {"temp", false},
+        {"", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(IsPlaylistFileName(row.name), row.playlist);
+    }
 }
 
 }  // namespace
