@@ -35,6 +35,44 @@ OwnedPlaylist Own;
 
 bool IsOrdinary(DWORD attributes) { return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotOrdinary) == 0; }
 
+// The path the system gives an open file or folder, without a trailing backslash; empty when it
+// gives none.
+std::wstring FinalPath(HANDLE handle) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 2; ++tries) {
+        const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            while (!path.empty() && path.back() == L'\\') {
+                path.pop_back();
+            }
+            return path;
+        }
+        path.resize(static_cast<size_t>(length) + 1);
+    }
+    return {};
+}
+
+// True when the open file is the one its own name in its folder holds, not one that a link under
+// that name leads to. Wine shows a Unix link to a file as an ordinary file with no mark of a link,
+// and opens, writes and even deletes the file it leads to; only the path it gives the open file
+// tells the two apart.
+bool NamesItself(HANDLE file, const std::string& path) {
+    UniqueFile folder(CreateFileA(std::string(FolderOf(path)).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const std::wstring folderPath = folder ? FinalPath(folder.get()) : std::wstring();
+    const std::wstring filePath = FinalPath(file);
+    if (folderPath.empty() || filePath.empty()) {
+        return false;
+    }
+    const std::wstring expected = folderPath + L"\\" + AnsiToWide(path.substr(path.find_last_of('\\') + 1));
+    return CompareStringOrdinal(filePath.c_str(), -1, expected.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
 // Deletes the file at path when it is an ordinary file that nobody holds against deletion and,
 // with only, that very file. The check and the delete go through one handle: the name cannot
 // change its file between them.
@@ -43,7 +81,9 @@ bool DeleteOrdinary(const std::string& path, const FileIdentity* only) {
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!file || !GetFileInformationByHandle(file.get(), &info) || !IsOrdinary(info.dwFileAttributes)) {
+    // A file with another name too (a hard link) was not made by this program.
+    if (!file || !GetFileInformationByHandle(file.get(), &info) || !IsOrdinary(info.dwFileAttributes) ||
+        info.nNumberOfLinks != 1 || !NamesItself(file.get(), path)) {
         return false;
     }
     if (only && !(FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow} == *only)) {
@@ -87,16 +127,36 @@ enum class Outcome { Written, NameTaken, FolderFailed };
 // refuses deletion, so from its creation to the end of the run no other copy of the program takes
 // the file: an open for writing fails against every handle it holds.
 Outcome WriteAt(const std::string& path, const std::string& searchRoot, const PathStore& matches) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotWritable) != 0) {
         return Outcome::NameTaken;
     }
-    // An existing file (a leftover, hidden included) is kept and cut to length 0.
-    UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    // A leftover that nobody holds gives its name back. An ordinary one is deleted and the playlist
+    // made anew, so that nothing is ever written through a link that the system shows as a file
+    // (Wine shows a Unix link to a file so); a hidden or system one, which a delete of this program
+    // leaves, is cut to length 0 and written in place.
+    if (IsOrdinary(attributes)) {
+        if (!DeleteOrdinary(path, nullptr)) {
+            return Outcome::NameTaken;
+        }
+        attributes = INVALID_FILE_ATTRIBUTES;
+    }
+    const bool existing = attributes != INVALID_FILE_ATTRIBUTES;
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                existing ? OPEN_EXISTING : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        // The name is there but another holds it or it cannot be written; or the folder takes no file.
-        return FileExists(path) ? Outcome::NameTaken : Outcome::FolderFailed;
+        const DWORD error = GetLastError();
+        // The name is there but another holds it, or it is a link, or it cannot be written (a link
+        // that leads nowhere is not shown, but takes the name); or the folder takes no new file.
+        const bool taken = existing || error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+                           error == ERROR_SHARING_VIOLATION || FileExists(path);
+        return taken ? Outcome::NameTaken : Outcome::FolderFailed;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file.get(), &info) || (info.dwFileAttributes & kNotWritable) != 0 ||
+        info.nNumberOfLinks != 1 || !NamesItself(file.get(), path)) {
+        // Another name of the same file (a hard link) would change with it; a link is not ours.
+        return Outcome::NameTaken;
     }
     long long expected = 0;
     bool whole = SetEndOfFile(file.get()) &&

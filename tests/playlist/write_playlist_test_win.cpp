@@ -1,5 +1,6 @@
 // WritePlaylist under Wine: the bytes at PlaylistPath, what becomes of a file already there, and a
 // read-back of the playlist the way a player reads it.
+#include "base/handle_win.h"
 #include "base/shared_state.h"
 #include "playlist/playlist_win.h"
 #include "scan/scan_win.h"
@@ -151,6 +152,104 @@ TEST(WritePlaylistTest, PlayerOpensEveryEntryWhateverItsName) {
         EXPECT_TRUE(OpensAsFile(path));
     }
     DeletePlaylist();
+}
+
+
+// What stands under the first name and is not a file this run may write: the playlist goes under
+// the next name, and what stood there stays as it was, after the start-up deletion too.
+TEST(WritePlaylistTest, FirstNameThatIsNoPlaylistOfOurs) {
+    const std::string fresh = "#EXTM3U\r\n#EXTINF:-1,C:\\x.mp4\r\nfile:///C:/x.mp4\r\n";
+    const std::string first = ExecutableFolder() + "temp.m3u8";
+    const std::string second = ExecutableFolder() + "temp (2).m3u8";
+    const std::string base = FreshFolder("not ours");
+    const std::string target = base + "\\precious.txt";
+    MakeFolder(base + "\\a folder");
+    enum Kind { Folder, ReadOnly, LinkToFile, LinkToFolder, HardLink };
+    struct Row {
+        const char* what;
+        Kind kind;
+    } rows[] = {
+        {"a folder", Folder},
+        {"a read-only file", ReadOnly},
+        {"a link to a file", LinkToFile},
+        {"a link to a folder", LinkToFolder},
+        {"another name of a file", HardLink},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DeletePlaylist();
+        MakeFile(target, "precious");
+        switch (row.kind) {
+        case Folder:
+            MakeFolder(first);
+            MakeFile(first + "\\inside.txt", "inside");
+            break;
+        case ReadOnly:
+            MakeFile(first, "old");
+            SetFileAttributesA(first.c_str(), FILE_ATTRIBUTE_READONLY);
+            break;
+        case LinkToFile:
+            MakeUnixLink(first, UnixPath(target));
+            break;
+        case LinkToFolder:
+            MakeUnixLink(first, UnixPath(base + "\\a folder"));
+            break;
+        case HardLink:
+            ASSERT_TRUE(CreateHardLinkA(first.c_str(), target.c_str(), nullptr));
+            break;
+        }
+        const DWORD attributes = GetFileAttributesA(first.c_str());
+        SetMatches("C:\\", {"x.mp4"});
+        ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
+        EXPECT_EQ(ReadFileBytes(target), "precious");
+        EXPECT_EQ(PlaylistPath(), second);
+        EXPECT_EQ(ReadFileBytes(second), fresh);
+        DeletePlaylist();
+        EXPECT_FALSE(e2e::PathExists(second));
+        EXPECT_EQ(GetFileAttributesA(first.c_str()), attributes);
+        EXPECT_EQ(ReadFileBytes(target), "precious");
+        if (row.kind == Folder) {
+            EXPECT_EQ(ReadFileBytes(first + "\\inside.txt"), "inside");
+            RemoveTree(first);
+        } else if (row.kind == ReadOnly) {
+            EXPECT_EQ(ReadFileBytes(first), "old");
+            SetFileAttributesA(first.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(first.c_str());
+        } else if (row.kind == HardLink) {
+            DeleteFileA(first.c_str());
+        } else {
+            RemoveUnixLink(first);
+        }
+        ASSERT_FALSE(e2e::PathExists(first));
+    }
+}
+
+// While this run holds its playlist, a player reads it whole, and what another copy of the program
+// would do to the name fails: delete it, write into it, move another file over it. Once it is let
+// go of, a later start deletes it.
+TEST(WritePlaylistTest, HeldPlaylistIsReadByAnyoneAndTakenByNoOne) {
+    DeletePlaylist();
+    SetMatches("D:\\Clips\\", {"one.mp4", "two.mp4"});
+    ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
+    const std::string path = PlaylistPath();
+    ASSERT_EQ(path, ExecutableFolder() + "temp.m3u8");
+    const std::string text = ReadFileBytes(path);
+    EXPECT_EQ(text.substr(0, 9), "#EXTM3U\r\n");
+    {
+        UniqueFile player(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_TRUE(player.valid()) << "a player sharing reading only cannot open it";
+    }
+    EXPECT_FALSE(DeleteFileA(path.c_str()));
+    UniqueFile writer(CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_FALSE(writer.valid());
+    const std::string other = ExecutableFolder() + "other.m3u8";
+    MakeFile(other, "other");
+    EXPECT_FALSE(MoveFileExA(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
+    DeleteFileA(other.c_str());
+    EXPECT_EQ(ReadFileBytes(path), text);
+    DeletePlaylist();
+    EXPECT_FALSE(e2e::PathExists(path));
 }
 
 }  // namespace

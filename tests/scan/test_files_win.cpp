@@ -81,26 +81,40 @@ std::string UnixPath(const std::string& windowsPath) {
     return unix;
 }
 
-void MakeUnixLink(const std::string& linkPath, const std::string& target) {
-    // Wine starts a Unix program when given one, but cannot wait for it: poll for the link.
-    std::string command = "Z:\\bin\\ln -s \"" + target + "\" \"" + UnixPath(linkPath) + "\"";
+namespace {
+
+// Wine starts a Unix program when given one, but cannot wait for it: polls until the path is there
+// (or gone).
+void RunUnixUntil(std::string command, const std::string& path, bool there) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     Require(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process),
-            "cannot start ln");
+            "cannot start " + command);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     for (int i = 0; i < 1000; ++i) {
         WIN32_FIND_DATAW entry;
-        HANDLE find = FindFirstFileW(LongForm(linkPath).c_str(), &entry);
+        HANDLE find = FindFirstFileW(LongForm(path).c_str(), &entry);
         if (find != INVALID_HANDLE_VALUE) {
             FindClose(find);
+        }
+        if ((find != INVALID_HANDLE_VALUE) == there) {
             return;
         }
         Sleep(10);
     }
-    Require(false, "no link at " + linkPath);
+    Require(false, (there ? "nothing at " : "still there: ") + path);
+}
+
+}  // namespace
+
+void MakeUnixLink(const std::string& linkPath, const std::string& target) {
+    RunUnixUntil("Z:\\bin\\ln -s \"" + target + "\" \"" + UnixPath(linkPath) + "\"", linkPath, true);
+}
+
+void RemoveUnixLink(const std::string& linkPath) {
+    RunUnixUntil("Z:\\bin\\rm -f \"" + UnixPath(linkPath) + "\"", linkPath, false);
 }
 
 std::vector<std::string> PlainListing(const std::string& folder) {

@@ -24,6 +24,8 @@ using e2e::RemoveTree;  // at most MAX_PATH long
 // A Unix symbolic link at linkPath (its folder must exist) whose text is target, as `ln -s` makes it.
 // The target must exist: Wine does not list a link that leads nowhere.
 void MakeUnixLink(const std::string& linkPath, const std::string& target);
+// Removes the link itself, as `rm` does. (Wine's own delete of a link to a file deletes its target.)
+void RemoveUnixLink(const std::string& linkPath);
 std::string UnixPath(const std::string& windowsPath);
 
 // Every file below folder (ending in a backslash), relative to it, depth first in the order of a
