@@ -12,13 +12,13 @@
 
 namespace e2e {
 
-namespace {
-
 std::string EnvironmentValue(const char* name) {
     char buffer[32768];
     const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
     return (length > 0 && length < sizeof buffer) ? std::string(buffer, length) : std::string();
 }
+
+namespace {
 
 std::string ParentOf(const std::string& path) {
     const size_t slash = path.find_last_of("\\/");

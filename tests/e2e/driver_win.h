@@ -13,6 +13,9 @@
 
 namespace e2e {
 
+// The value of an environment variable of this process; empty when it is not set.
+std::string EnvironmentValue(const char* name);
+
 // Polls until the condition holds or the time is up; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs, DWORD stepMs = 10);
 

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,24 +21,6 @@ using namespace e2e;
 constexpr DWORD kWait = 30000;
 constexpr int kFiles = 2000;
 constexpr ULONGLONG kLeftBytes = 16 * 1024;
-
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::vector<std::string> PlaylistsIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "\\*.m3u8").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            names.emplace_back(found.cFileName);
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-    }
-    return names;
-}
 
 // Fills the disk of the folder until only about kLeftBytes are free.
 bool FillLeaving(const std::string& folder) {
@@ -65,7 +46,7 @@ bool FillLeaving(const std::string& folder) {
 }
 
 TEST(FullDisk, NoPlayerGetsACutPlaylist) {
-    const std::string disk = Environment("PLOMAK_SMALL_DISK");
+    const std::string disk = EnvironmentValue("PLOMAK_SMALL_DISK");
     if (disk.empty()) {
         GTEST_SKIP() << "needs a small file system of its own: tests/e2e/with_small_disk.sh (as root)";
     }
@@ -122,8 +103,8 @@ TEST(FullDisk, NoPlayerGetsACutPlaylist) {
         if (!row.played) {
             EXPECT_FALSE(PathExists(record + ".tail")) << "a player was started";
         }
-        EXPECT_EQ(PlaylistsIn(bin), std::vector<std::string>{});
-        EXPECT_EQ(PlaylistsIn(row.temporary), std::vector<std::string>{});
+        EXPECT_EQ(playlisttest::PlaylistsIn(bin), std::vector<std::string>{});
+        EXPECT_EQ(playlisttest::PlaylistsIn(row.temporary), std::vector<std::string>{});
         EXPECT_TRUE(PathExists(RoamingAppData() + "plomak.001"));
     }
 }

@@ -4,11 +4,11 @@
 // is left there at the end. Run by as_ordinary_user.sh, which makes the folders.
 #include "playlist/playlist_text.h"
 #include "tests/e2e/driver_win.h"
+#include "tests/playlist/playlist_test_support_win.h"
 #include "ui/main_dialog_win.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -17,11 +17,6 @@ using namespace e2e;
 
 constexpr DWORD kWait = 15000;
 
-std::string Environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 std::string TemporaryFolder() {
     char folder[MAX_PATH + 1] = {};
     GetTempPathA(sizeof folder, folder);
@@ -29,7 +24,7 @@ std::string TemporaryFolder() {
 }
 
 TEST(LockedProgramFolder, PlaylistFromTheTemporaryFolderNeverTheOldOne) {
-    const std::string locked = Environment("PLOMAK_LOCKED_FOLDER");
+    const std::string locked = EnvironmentValue("PLOMAK_LOCKED_FOLDER");
     if (locked.empty()) {
         GTEST_SKIP() << "needs an ordinary user's run: tests/e2e/as_ordinary_user.sh (as root, with runuser)";
     }
@@ -43,7 +38,7 @@ TEST(LockedProgramFolder, PlaylistFromTheTemporaryFolderNeverTheOldOne) {
     matches.Append("xray 2.mp4");
     const std::string expected = PlaylistText(tree + "\\", matches);
     const std::string cwd = temp.Sub("cwd", true);
-    ASSERT_TRUE(CopyFileA(Environment("PLOMAK_USER_LAUNCHER").c_str(), (cwd + "\\vlcrun.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(EnvironmentValue("PLOMAK_USER_LAUNCHER").c_str(), (cwd + "\\vlcrun.exe").c_str(), FALSE));
     const std::string temporary = TemporaryFolder();
     ASSERT_FALSE(temporary.empty());
 

@@ -22,19 +22,6 @@ using namespace e2e;
 constexpr DWORD kColdStartMs = 3000;
 
 // The playlist names the program has left in a folder.
-std::vector<std::string> PlaylistsIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "\\*.m3u8").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            names.emplace_back(found.cFileName);
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-    }
-    return names;
-}
-
 // How one copy's launcher behaves.
 struct Player {
     DWORD delayMs = kColdStartMs;
@@ -96,7 +83,7 @@ protected:
             EXPECT_TRUE(copy->WaitExit(withinMs, &code));
             EXPECT_EQ(code, 0u);
         }
-        EXPECT_EQ(PlaylistsIn(bin), std::vector<std::string>{});
+        EXPECT_EQ(playlisttest::PlaylistsIn(bin), std::vector<std::string>{});
     }
     static std::string PlaylistOf(const std::string& folder, const std::vector<std::string>& entries) {
         PathStore store;
@@ -221,18 +208,18 @@ TEST_F(PlaylistOwners, KilledWhileWaitingRemovedByALaterStart) {
     ASSERT_NE(Search(xrays, "xray", first, 60000, Player{0, 5000}), nullptr);
     ASSERT_TRUE(Read(first));
     copies[0]->Kill();
-    ASSERT_EQ(PlaylistsIn(bin), std::vector<std::string>{"temp.m3u8"});
+    ASSERT_EQ(playlisttest::PlaylistsIn(bin), std::vector<std::string>{"temp.m3u8"});
     // Its player still holds it: a start now leaves it.
     HWND second = Open(yankees, records + "\\second", 6000);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(PlaylistsIn(bin), std::vector<std::string>{"temp.m3u8"});
+    EXPECT_EQ(playlisttest::PlaylistsIn(bin), std::vector<std::string>{"temp.m3u8"});
     ClickControl(second, IdExit);
     ASSERT_TRUE(WaitUntil([&] { return PathExists(first + ".released"); }, kScenarioWait));
     ASSERT_TRUE(WaitUntil([&] { return !copies[1]->Running(); }, kScenarioWait));
     Sleep(200);  // the launcher closes the list just after its mark
     HWND third = Open(yankees, records + "\\third", 6000);
     ASSERT_NE(third, nullptr);
-    EXPECT_EQ(PlaylistsIn(bin), std::vector<std::string>{});
+    EXPECT_EQ(playlisttest::PlaylistsIn(bin), std::vector<std::string>{});
     ClickControl(third, IdExit);
     copies[0].reset();
     copies.erase(copies.begin());

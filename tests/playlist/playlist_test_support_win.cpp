@@ -1,5 +1,7 @@
 #include "tests/playlist/playlist_test_support_win.h"
 
+#include "base/shared_state.h"
+#include "scan/scan_win.h"
 #include "tests/e2e/driver_win.h"
 
 #include <stdexcept>
@@ -20,6 +22,27 @@ void ConfigureLauncher(const std::string& recordBase, int holdMs) {
 
 bool WaitForFile(const std::string& path, DWORD timeoutMs) {
     return e2e::WaitUntil([&] { return e2e::PathExists(path); }, timeoutMs);
+}
+
+std::vector<std::string> PlaylistsIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "\\*.m3u8").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            names.emplace_back(found.cFileName);
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    return names;
+}
+
+void SetMatches(const std::string& root, const std::vector<std::string>& entries) {
+    SearchRoot = root;
+    MatchList.Clear();
+    for (const std::string& entry : entries) {
+        MatchList.Append(entry);
+    }
 }
 
 }  // namespace playlisttest

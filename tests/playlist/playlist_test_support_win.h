@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace playlisttest {
 
@@ -15,6 +16,12 @@ void ConfigureLauncher(const std::string& recordBase, int holdMs = 0);
 
 // True when the file appeared within the time.
 bool WaitForFile(const std::string& path, DWORD timeoutMs);
+
+// The names of the playlists (any ".m3u8") in a folder, in listing order.
+std::vector<std::string> PlaylistsIn(const std::string& folder);
+
+// SearchRoot and MatchList as a search leaves them.
+void SetMatches(const std::string& root, const std::vector<std::string>& entries);
 
 }  // namespace playlisttest
 

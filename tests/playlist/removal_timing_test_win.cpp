@@ -62,9 +62,7 @@ private:
 
 void RemoveAndMeasure(int holdMs) {
     const std::string base = FreshFolder("timing " + std::to_string(holdMs));
-    SearchRoot = "C:\\";
-    MatchList.Clear();
-    MatchList.Append("x.mp4");
+    SetMatches("C:\\", {"x.mp4"});
     ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
     PROCESS_INFORMATION process{};
     if (holdMs > 0) {

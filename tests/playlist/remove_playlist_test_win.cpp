@@ -71,9 +71,7 @@ TEST(RemovePlaylistTest, WaitsDeletesRetriesAndGivesUp) {
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(path.c_str());
         if (row.written) {
-            SearchRoot = "C:\\";
-            MatchList.Clear();
-            MatchList.Append("x.mp4");
+            SetMatches("C:\\", {"x.mp4"});
             ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
             ASSERT_EQ(PlaylistPath(), path);
             SetFileAttributesA(path.c_str(), row.attributes);
@@ -116,9 +114,7 @@ TEST(RemovePlaylistTest, LeavesWhatIsNotItsOwn) {
                                                                 OPEN_EXISTING, 0, nullptr)
                                                   : INVALID_HANDLE_VALUE);
             if (row.writes) {
-                SearchRoot = "C:\\";
-                MatchList.Clear();
-                MatchList.Append("mine.mp4");
+                SetMatches("C:\\", {"mine.mp4"});
                 ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
                 EXPECT_EQ(PlaylistPath(), second);
                 EXPECT_EQ(ReadFileBytes(second), "#EXTM3U\r\n#EXTINF:-1,C:\\mine.mp4\r\nfile:///C:/mine.mp4\r\n");

@@ -5,6 +5,7 @@
 #include "playlist/playlist_win.h"
 #include "scan/scan_win.h"
 #include "tests/playlist/playlist_reading.h"
+#include "tests/playlist/playlist_test_support_win.h"
 #include "tests/scan/test_files_win.h"
 #include "ui/search_flow_win.h"
 
@@ -16,14 +17,7 @@
 namespace {
 
 using namespace testfiles;
-
-void SetMatches(const std::string& root, const std::vector<std::string>& entries) {
-    SearchRoot = root;
-    MatchList.Clear();
-    for (const std::string& entry : entries) {
-        MatchList.Append(entry);
-    }
-}
+using playlisttest::SetMatches;
 
 TEST(WritePlaylistTest, ExactBytesBesideTheExecutable) {
     std::string expectedFolder = "Z:" PLOMAK_TEST_DIR "/";
