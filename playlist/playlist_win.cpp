@@ -35,6 +35,12 @@ OwnedPlaylist Own;
 
 bool IsOrdinary(DWORD attributes) { return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotOrdinary) == 0; }
 
+// The open file goes when its last handle is closed.
+bool DeleteWhenClosed(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
 // The path the system gives an open file or folder, without a trailing backslash; empty when it
 // gives none.
 std::wstring FinalPath(HANDLE handle) {
@@ -89,8 +95,7 @@ bool DeleteOrdinary(const std::string& path, const FileIdentity* only) {
     if (only && !(FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow} == *only)) {
         return false;
     }
-    FILE_DISPOSITION_INFO disposition{TRUE};
-    return SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition) != 0;
+    return DeleteWhenClosed(file.get());
 }
 
 // True while path still names that file as an ordinary file, which a delete may yet remove.
@@ -99,8 +104,9 @@ bool StillThere(const std::string& path, const FileIdentity& identity) {
     return IsOrdinary(GetFileAttributesA(path.c_str())) && IdentityOf(AnsiToWide(path), now) && now == identity;
 }
 
-// The user's temporary folder, ending in a backslash; empty when the system names none or its
-// name does not survive the ANSI code page.
+// The folder of this program's own in the user's temporary folder, ending in a backslash; empty
+// when the system names none or its name does not survive the ANSI code page. A folder of its own,
+// so that the start-up deletion never takes another program's "temp.m3u8" there.
 std::string TemporaryFolder() {
     wchar_t wide[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, wide);
@@ -109,7 +115,7 @@ std::string TemporaryFolder() {
     }
     const std::wstring folder(wide, length);
     const std::string ansi = WideToAnsi(folder);
-    return IsExactAnsi(folder, ansi) ? FolderWithOneBackslash(ansi) : std::string();
+    return IsExactAnsi(folder, ansi) ? FolderWithOneBackslash(ansi) + "plomak\\" : std::string();
 }
 
 std::vector<std::string> PlaylistFolders() {
@@ -170,8 +176,7 @@ Outcome WriteAt(const std::string& path, const std::string& searchRoot, const Pa
     whole = whole && IdentityOfOpenFile(file.get(), identity);
     if (!whole) {
         // A cut playlist is never handed over; the folder is most likely full.
-        FILE_DISPOSITION_INFO disposition{TRUE};
-        SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
+        DeleteWhenClosed(file.get());
         return Outcome::FolderFailed;
     }
     // From writing to reading without a moment in which nobody holds the file: a handle that lets
@@ -179,8 +184,7 @@ Outcome WriteAt(const std::string& path, const std::string& searchRoot, const Pa
     UniqueFile bridge(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, 0, nullptr));
     if (!bridge) {
-        FILE_DISPOSITION_INFO disposition{TRUE};
-        SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
+        DeleteWhenClosed(file.get());
         return Outcome::NameTaken;
     }
     file.reset();
@@ -229,6 +233,9 @@ bool WritePlaylist(const std::string& searchRoot, const PathStore& matches) {
     }
     Own.path.clear();
     for (const std::string& folder : PlaylistFolders()) {
+        // The temporary folder's own folder is made when first needed, and stays: removed, it could
+        // vanish under another copy that is about to write in it.
+        CreateDirectoryA(folder.c_str(), nullptr);
         for (int number = 1; number <= kPlaylistNames; ++number) {
             const Outcome outcome = WriteAt(folder + PlaylistFileName(number), searchRoot, matches);
             if (outcome == Outcome::Written) {

@@ -14,14 +14,15 @@ std::string PlaylistPath();
 
 // Writes the playlist of the matches (paths below the search root, as in MatchList) under the
 // first playlist name (playlist_name.h) beside the executable that it can make its own, or, when
-// none can be written there, in the user's temporary folder under the same rules. A name is taken
+// none can be written there, in the folder "plomak" of the user's temporary folder under the same
+// rules. A name is taken
 // while another run or a player holds its file, or when it is a folder, read-only or a link. True
 // when the whole playlist is there; it then stays held, open to readers only, until
 // RemovePlaylist or DeletePlaylist. A write that fails or stops short (a full disk) leaves nothing.
 bool WritePlaylist(const std::string& searchRoot, const PathStore& matches);
 
 // Lets go of this run's playlist and deletes every playlist beside the executable and in the
-// temporary folder that nobody holds, this run's included, when it is an ordinary file (not
+// temporary folder's "plomak" that nobody holds, this run's included, when it is an ordinary file (not
 // hidden, system, read-only, a link or a folder). At start this removes what earlier runs left.
 void DeletePlaylist();
 

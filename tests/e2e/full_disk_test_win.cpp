@@ -94,7 +94,7 @@ TEST(FullDisk, NoPlayerGetsACutPlaylist) {
         EXPECT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "2000 / 2000"; }, kWait));
         if (row.played) {
             ASSERT_TRUE(WaitUntil([&] { return PathExists(record + ".done"); }, kWait));
-            EXPECT_EQ(ReadFileBytes(record + ".tail"), row.temporary + "\\temp.m3u8");
+            EXPECT_EQ(ReadFileBytes(record + ".tail"), row.temporary + "\\plomak\\temp.m3u8");
             EXPECT_TRUE(ReadFileBytes(record + ".m3u8") == whole) << "the player got a playlist that is not whole";
         }
         DWORD code = 99;
@@ -104,7 +104,7 @@ TEST(FullDisk, NoPlayerGetsACutPlaylist) {
             EXPECT_FALSE(PathExists(record + ".tail")) << "a player was started";
         }
         EXPECT_EQ(playlisttest::PlaylistsIn(bin), std::vector<std::string>{});
-        EXPECT_EQ(playlisttest::PlaylistsIn(row.temporary), std::vector<std::string>{});
+        EXPECT_EQ(playlisttest::PlaylistsIn(row.temporary + "\\plomak"), std::vector<std::string>{});
         EXPECT_TRUE(PathExists(RoamingAppData() + "plomak.001"));
     }
 }

@@ -17,10 +17,11 @@ using namespace e2e;
 
 constexpr DWORD kWait = 15000;
 
+// Where the program keeps its playlist when its own folder takes none.
 std::string TemporaryFolder() {
     char folder[MAX_PATH + 1] = {};
     GetTempPathA(sizeof folder, folder);
-    return folder;
+    return folder + std::string("plomak\\");
 }
 
 TEST(LockedProgramFolder, PlaylistFromTheTemporaryFolderNeverTheOldOne) {
