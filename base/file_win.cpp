@@ -15,11 +15,15 @@ void CreateFolders(const std::string& path) {
     }
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, long long maxSize) {
+std::optional<std::string> ReadWholeFile(const std::string& path, long long maxSize, bool* locked) {
     ErrorModeGuard quiet;
     // Delete sharing too, so that another writer can still put a new file in place meanwhile.
     UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (locked) {
+        const DWORD error = file ? ERROR_SUCCESS : GetLastError();
+        *locked = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    }
     if (!file) {
         return std::nullopt;
     }
@@ -47,34 +51,70 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
+namespace {
+
+// Writes every byte into the open file and flushes them to the disk.
+bool WriteFlushed(const UniqueFile& file, std::string_view bytes) {
+    return file && WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
+}
+
+UniqueFile OpenForWriting(const std::wstring& path, DWORD disposition) {
+    return UniqueFile(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+}  // namespace
+
 bool ReplaceFileContent(const std::string& path, std::string_view bytes) {
-    const size_t slash = path.find_last_of('\\');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const std::string_view parent = FolderOf(path);
+    const std::string folder = parent.empty() ? std::string(".") : std::string(parent);
     ErrorModeGuard quiet;
-    // A read-only file is not ours to replace. Windows refuses the move over it; Wine would allow it.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
-        return false;
-    }
     // The temporary name is made in UTF-16: its ANSI form is cut at 260 bytes, fewer characters
     // than the system allows a path under UTF-8.
-    const std::wstring widePath = AnsiToWide(path);
     wchar_t temporary[MAX_PATH + 1] = {};
     // GetTempFileNameW creates the file, so the name is ours alone.
     if (AnsiUnitCount(folder) > MAX_PATH - 14 || GetTempFileNameW(AnsiToWide(folder).c_str(), L"plo", 0, temporary) == 0) {
         return false;
     }
-    bool complete = false;
-    {
-        UniqueFile file(CreateFileW(temporary, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        complete = file && WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
-    }
-    if (complete && MoveFileExW(temporary, widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // The file is closed before the move: open without delete sharing, it could not be moved.
+    const bool complete = WriteFlushed(OpenForWriting(temporary, CREATE_ALWAYS), bytes);
+    if (complete && MoveIntoPlace(temporary, AnsiToWide(path), true)) {
         return true;
     }
     DeleteFileW(temporary);
     return false;
+}
+
+bool WriteNewFile(const std::wstring& path, std::string_view bytes) {
+    ErrorModeGuard quiet;
+    bool complete = false;
+    {
+        UniqueFile file = OpenForWriting(path, CREATE_NEW);
+        if (!file) {
+            const DWORD error = GetLastError();
+            SetLastError(error == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : error);
+            return false;
+        }
+        complete = WriteFlushed(file, bytes);
+    }
+    if (!complete) {
+        DeleteFileW(path.c_str());
+        SetLastError(ERROR_WRITE_FAULT);
+    }
+    return complete;
+}
+
+bool MoveIntoPlace(const std::wstring& from, const std::wstring& to, bool replace) {
+    ErrorModeGuard quiet;
+    if (replace) {
+        // A read-only file is not ours to replace. Windows refuses the move over it; Wine would allow it.
+        const DWORD attributes = GetFileAttributesW(to.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+            return false;
+        }
+    }
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0));
 }
 
 bool IdentityOf(const std::wstring& path, FileIdentity& identity) {

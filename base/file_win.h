@@ -11,8 +11,9 @@
 void CreateFolders(const std::string& path);
 
 // The whole content of a file, or nothing when it cannot be opened or read, or is larger than
-// maxSize bytes (so that a stray huge file cannot take the 32-bit process's memory).
-std::optional<std::string> ReadWholeFile(const std::string& path, long long maxSize);
+// maxSize bytes (so that a stray huge file cannot take the 32-bit process's memory). *locked, when
+// given, tells whether it could not be opened because another program holds it without sharing.
+std::optional<std::string> ReadWholeFile(const std::string& path, long long maxSize, bool* locked = nullptr);
 
 // Writes every byte, retrying partial writes; false when the system stops taking them.
 bool WriteAll(HANDLE file, std::string_view bytes);
@@ -21,6 +22,14 @@ bool WriteAll(HANDLE file, std::string_view bytes);
 // folder, reach the disk, and only then take the file's place. Nothing is left behind on failure.
 // A read-only file or a folder of that name is not replaced.
 bool ReplaceFileContent(const std::string& path, std::string_view bytes);
+
+// Creates the file, which must not exist yet, with exactly these bytes on the disk; no file is left
+// on failure. False with ERROR_FILE_EXISTS as the last error when the name is taken.
+bool WriteNewFile(const std::wstring& path, std::string_view bytes);
+// Moves a complete file to the path: over what is there when asked to replace (never over a
+// read-only file or a folder), else only where nothing is, so that two movers never take one name.
+// On failure the file stays where it was.
+bool MoveIntoPlace(const std::wstring& from, const std::wstring& to, bool replace);
 
 // Where a file or folder path leads, links followed: its volume and its index on it.
 struct FileIdentity {

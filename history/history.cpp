@@ -80,6 +80,32 @@ std::optional<int> HistoryFileNumber(std::string_view name) {
     return number;
 }
 
+std::string HistoryTemporaryName(unsigned unique) {
+    char name[32];
+    std::snprintf(name, sizeof name, "plomak-%08x.tmp", unique);
+    return name;
+}
+
+bool IsHistoryTemporaryName(std::string_view name) {
+    constexpr std::string_view prefix = "plomak-";
+    constexpr std::string_view suffix = ".tmp";
+    constexpr size_t digits = 8;
+    if (name.size() != prefix.size() + digits + suffix.size()) {
+        return false;
+    }
+    return SameIgnoringAsciiCase(name.substr(0, prefix.size()), prefix) &&
+           SameIgnoringAsciiCase(name.substr(prefix.size() + digits), suffix) &&
+           name.substr(prefix.size(), digits).find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+}
+
+int FirstFreeNumber(const std::vector<int>& numbers, int from) {
+    int n = std::max(from, 1);
+    for (auto at = std::lower_bound(numbers.begin(), numbers.end(), n); at != numbers.end() && *at == n; ++at) {
+        ++n;
+    }
+    return n;
+}
+
 bool FolderMatches(std::string_view a, std::string_view b) { return SameIgnoringAsciiCase(a, b); }
 
 int FindFolder(const std::vector<std::string>& folders, std::string_view folder) {
@@ -89,6 +115,42 @@ int FindFolder(const std::vector<std::string>& folders, std::string_view folder)
         }
     }
     return -1;
+}
+
+bool IsAbsoluteFolder(std::string_view folder) {
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    if (folder.size() >= 2 && separator(folder[0]) && separator(folder[1])) {
+        return true;
+    }
+    const char drive = AsciiLower(folder.empty() ? '\0' : folder[0]);
+    return folder.size() >= 3 && drive >= 'a' && drive <= 'z' && folder[1] == ':' && separator(folder[2]);
+}
+
+std::vector<int> FindFolderRecords(const std::vector<std::string>& folders, std::string_view folder,
+                                   FolderFormOf formOf) {
+    std::vector<int> records;
+    const std::string form = formOf(folder);
+    for (size_t i = 0; i < folders.size(); ++i) {
+        if (FolderMatches(folders[i], folder) || FolderMatches(formOf(folders[i]), form)) {
+            records.push_back(static_cast<int>(i));
+        }
+    }
+    return records;
+}
+
+std::string MergedTerms(const std::vector<std::string>& terms, const std::vector<int>& records) {
+    if (records.empty()) {
+        return {};
+    }
+    std::string merged = terms[static_cast<size_t>(records.front())];
+    for (size_t r = 1; r < records.size(); ++r) {
+        for (const std::string& entry : SplitTerms(terms[static_cast<size_t>(records[r])])) {
+            if (std::optional<std::string> more = TermsWithRemembered(merged, entry)) {
+                merged = std::move(*more);
+            }
+        }
+    }
+    return merged;
 }
 
 std::vector<std::string> SplitTerms(std::string_view terms) {
@@ -165,36 +227,40 @@ std::optional<std::string> TermsWithoutForgotten(std::string_view terms, std::st
     return list;
 }
 
-std::optional<HistoryWrite> PlanRemember(const HistoryTableView& table, int lastSlot, std::string_view folder,
-                                         std::string_view term) {
+std::optional<HistoryWrite> PlanRemember(const HistoryTableView& table, const std::vector<int>& records, int newSlot,
+                                         std::string_view folder, std::string_view term) {
     if (!IsStorableTerm(term)) {
         return std::nullopt;
     }
-    const int k = FindFolder(table.folders, folder);
-    if (k < 0) {
-        return HistoryWrite{lastSlot + 1, FormatHistoryRecord(folder, term)};
+    if (records.empty()) {
+        return HistoryWrite{-1, newSlot, FormatHistoryRecord(folder, term)};
     }
+    for (const int k : records) {
+        if (TermInList(table.terms[static_cast<size_t>(k)], term)) {
+            return std::nullopt;
+        }
+    }
+    const size_t k = static_cast<size_t>(records.front());
     std::optional<std::string> list = TermsWithRemembered(table.terms[k], term);
-    if (!list) {
-        return std::nullopt;
-    }
-    return HistoryWrite{table.slots[k], FormatHistoryRecord(table.folders[k], *list)};
+    return HistoryWrite{records.front(), table.slots[k], FormatHistoryRecord(table.folders[k], *list)};
 }
 
-std::optional<HistoryForget> PlanForget(const HistoryTableView& table, std::string_view folder, std::string_view term) {
-    const int k = FindFolder(table.folders, folder);
-    if (k < 0) {
-        return std::nullopt;
+std::vector<HistoryForget> PlanForget(const HistoryTableView& table, const std::vector<int>& records,
+                                      std::string_view term) {
+    std::vector<HistoryForget> forgets;
+    for (const int k : records) {
+        const size_t at = static_cast<size_t>(k);
+        std::optional<std::string> list = TermsWithoutForgotten(table.terms[at], term);
+        if (!list) {
+            continue;
+        }
+        HistoryForget forget;
+        forget.index = k;
+        forget.write = {k, table.slots[at], FormatHistoryRecord(table.folders[at], *list)};
+        forget.terms = std::move(*list);
+        forgets.push_back(std::move(forget));
     }
-    std::optional<std::string> list = TermsWithoutForgotten(table.terms[k], term);
-    if (!list) {
-        return std::nullopt;
-    }
-    HistoryForget forget;
-    forget.index = k;
-    forget.write = {table.slots[k], FormatHistoryRecord(table.folders[k], *list)};
-    forget.terms = std::move(*list);
-    return forget;
+    return forgets;
 }
 
 std::string RoamingFromLocal(std::string_view localFolder) {

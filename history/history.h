@@ -34,10 +34,32 @@ std::string HistoryFileName(int number);
 // HistoryFileName gives for that number), or nothing for any other name.
 std::optional<int> HistoryFileNumber(std::string_view name);
 
+// The temporary name a history write puts its bytes under before they take a history file's
+// place: "plomak-", eight hexadecimal digits of the unique value, ".tmp". No other program's file
+// is named so, and a history file name never is.
+std::string HistoryTemporaryName(unsigned unique);
+// True for every name HistoryTemporaryName gives (in any letter case), false for any other.
+bool IsHistoryTemporaryName(std::string_view name);
+// The smallest number from `from` (at least 1) upwards that is not among the numbers (ascending,
+// each once).
+int FirstFreeNumber(const std::vector<int>& numbers, int from = 1);
+
 // Whole texts of equal length; only the ASCII letters match regardless of case.
 bool FolderMatches(std::string_view a, std::string_view b);
 // Index of the first folder that matches, or -1.
 int FindFolder(const std::vector<std::string>& folders, std::string_view folder);
+// True for a folder named from a drive ("C:\", "C:/") or a share ("\\server\"): its full
+// path does not depend on the current directory.
+bool IsAbsoluteFolder(std::string_view folder);
+// The form in which two spellings of one folder are the same text (for the program, the full
+// path that the system makes of it, ending in one backslash).
+using FolderFormOf = std::string (*)(std::string_view folder);
+// Indices of every record of the folder, in table order: folders that match, or whose forms match.
+std::vector<int> FindFolderRecords(const std::vector<std::string>& folders, std::string_view folder,
+                                   FolderFormOf formOf);
+// The terms of the folder's records as one list: the first record's list as it is, then every
+// entry of the later records that the list does not hold yet.
+std::string MergedTerms(const std::vector<std::string>& terms, const std::vector<int>& records);
 
 // The entries of a term list, in order; the empty list is one empty entry.
 std::vector<std::string> SplitTerms(std::string_view terms);
@@ -59,24 +81,29 @@ struct HistoryTableView {
     const std::vector<std::string>& terms;
 };
 
-// One history file to write: its number and its new record.
+// One history file to write: its number and its new record. A write for a folder without a
+// record has the index -1 and the slot a new file takes.
 struct HistoryWrite {
+    int index = -1;
     int slot = 0;
     std::string record;
 };
 
-// What remembering a term for the folder writes, or nothing to write.
-std::optional<HistoryWrite> PlanRemember(const HistoryTableView& table, int lastSlot, std::string_view folder,
-                                         std::string_view term);
+// What remembering a term for the folder writes, given the folder's records (FindFolderRecords):
+// nothing when the term cannot be stored or one of the records holds it; else the first record
+// with the term added last, or, without a record, a new record under newSlot.
+std::optional<HistoryWrite> PlanRemember(const HistoryTableView& table, const std::vector<int>& records, int newSlot,
+                                         std::string_view folder, std::string_view term);
 
-// What forgetting a term for the folder does: the table entry and its new term list, and the
-// file to write; nothing when the folder or the term is not there.
+// What forgetting a term for the folder does: for each of its records that holds the term, the
+// table entry, its new term list and the file to write. Empty when no record holds it.
 struct HistoryForget {
     int index = -1;
     std::string terms;
     HistoryWrite write;
 };
-std::optional<HistoryForget> PlanForget(const HistoryTableView& table, std::string_view folder, std::string_view term);
+std::vector<HistoryForget> PlanForget(const HistoryTableView& table, const std::vector<int>& records,
+                                      std::string_view term);
 
 // The roaming folder that belongs to a local application-data folder: ANSI-lower-cased, and
 // every "\local\" (left to right, no overlap) made "\roaming\".

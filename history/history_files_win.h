@@ -7,6 +7,11 @@
 // The bytes of a history file, or nothing when it cannot be read. No history file of ours comes
 // near the size limit; a larger file is not read.
 std::optional<std::string> ReadHistoryBytes(const std::string& path);
+// The same, telling in *locked whether the file could not be opened because another program holds
+// it without sharing (it may be readable a moment later).
+std::optional<std::string> ReadHistoryBytes(const std::string& path, bool* locked);
+// No history file of ours comes near this size.
+constexpr long long kHistoryFileSizeLimit = 64LL * 1024 * 1024;
 
 // The numbers of the history files in the folder (its path ends in a backslash), ascending: every
 // file named as HistoryFileName names one, whatever numbers are missing between them. Folders of

@@ -29,11 +29,7 @@ std::string ItemText(HWND box, LRESULT index) {
 }  // namespace
 
 void FillTermBox(HWND dialog) {
-    const int entry = FindHistoryEntry(SearchRoot);
-    TermBoxItems.clear();
-    if (entry >= 0) {
-        TermBoxItems = SplitTerms(HistoryTerms[static_cast<size_t>(entry)]);
-    }
+    TermBoxItems = OfferedTerms(SearchRoot);
     // The height includes the drop-down list, which reaches below the client area when it opens.
     AddControl({.kind = ControlKind::ComboBox, .id = IdTermBox, .x = 18, .y = 32, .width = 244, .height = 120,
                 .items = TermBoxItems});

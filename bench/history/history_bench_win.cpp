@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         ciphertexts.push_back(e2e::ReadFileBytes(paths.back()));
     }
     LoadHistory();
-    if (static_cast<int>(HistorySlots.size()) != files || LastSlot != files) {
+    if (static_cast<int>(HistorySlots.size()) != files) {
         std::printf("setup failed: %zu of %d files loaded\n", HistorySlots.size(), files);
         return 1;
     }

@@ -41,7 +41,6 @@ protected:
         HistorySlots.clear();
         HistoryFolders.clear();
         HistoryTerms.clear();
-        LastSlot = 0;
         SearchRoot.clear();
     }
     std::string Roaming(int n) const { return roaming + HistoryFileName(n); }
@@ -184,23 +183,32 @@ TEST_F(History, LoadNothing) {
     EXPECT_TRUE(HistorySlots.empty());
     EXPECT_TRUE(HistoryFolders.empty());
     EXPECT_TRUE(HistoryTerms.empty());
-    EXPECT_EQ(LastSlot, 0);
 }
 
-TEST_F(History, LoadStopsAtTheFirstGap) {
+TEST_F(History, LoadReadsPastGaps) {
     Store(1, "D:\\Films\\|cat\ndog");
     Store(2, "C:\\Music\\|");
     Store(4, "E:\\Gap\\|owl");
+    Store(1000, "G:\\Far\\|fox");
     LoadHistory();
-    EXPECT_EQ(HistorySlots, (std::vector<int>{1, 2}));
-    EXPECT_EQ(HistoryFolders, Names({"D:\\Films\\", "C:\\Music\\"}));
-    EXPECT_EQ(HistoryTerms, Names({"cat\ndog", ""}));
-    EXPECT_EQ(LastSlot, 2);
-    // The next new folder takes the gap.
+    EXPECT_EQ(HistorySlots, (std::vector<int>{1, 2, 4, 1000}));
+    EXPECT_EQ(HistoryFolders, Names({"D:\\Films\\", "C:\\Music\\", "E:\\Gap\\", "G:\\Far\\"}));
+    EXPECT_EQ(HistoryTerms, Names({"cat\ndog", "", "owl", "fox"}));
+    // The gap's folder is offered, and its term goes into its own record.
+    SearchRoot = "E:\\Gap\\";
+    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"owl"}));
+    RememberTerm(SearchRoot, "bat");
+    EXPECT_EQ(ReadHistoryFile(Roaming(4)), "E:\\Gap\\|owl\nbat");
+    // New folders take the free numbers from the first on.
     SearchRoot = "F:\\New\\";
     RememberTerm(SearchRoot, "cat");
     EXPECT_EQ(ReadHistoryFile(Roaming(3)), "F:\\New\\|cat");
-    EXPECT_EQ(ReadHistoryFile(Roaming(4)), "E:\\Gap\\|owl");
+    SearchRoot = "H:\\Newer\\";
+    RememberTerm(SearchRoot, "cat");
+    EXPECT_EQ(ReadHistoryFile(Roaming(5)), "H:\\Newer\\|cat");
+    EXPECT_EQ(HistorySlots, (std::vector<int>{1, 2, 3, 4, 5, 1000}));
+    EXPECT_EQ(Listing(RoamingFolderPath()), Names({"plomak.001", "plomak.002", "plomak.003", "plomak.004", "plomak.005",
+                                                   "plomak.1000", "plomak.lock"}));
 }
 
 TEST_F(History, FilesWithoutRecordCountButHaveNoEntry) {
@@ -214,7 +222,11 @@ TEST_F(History, FilesWithoutRecordCountButHaveNoEntry) {
     EXPECT_EQ(HistorySlots, (std::vector<int>{1, 5, 6}));
     EXPECT_EQ(HistoryFolders, Names({"D:\\Films\\", "C:\\Music\\", "E:\\Bar\\"}));
     EXPECT_EQ(HistoryTerms, Names({"cat", "", "ca"}));
-    EXPECT_EQ(LastSlot, 6);
+    // Their numbers stay taken: a new folder goes after them.
+    SearchRoot = "F:\\New\\";
+    RememberTerm(SearchRoot, "cat");
+    EXPECT_EQ(ReadHistoryFile(Roaming(7)), "F:\\New\\|cat");
+    EXPECT_EQ(e2e::ReadFileBytes(Roaming(2)), "");
 }
 
 TEST_F(History, LoadMovesFilesFromTheOldPlace) {
@@ -226,7 +238,6 @@ TEST_F(History, LoadMovesFilesFromTheOldPlace) {
     LoadHistory();
     EXPECT_EQ(HistorySlots, (std::vector<int>{1}));
     EXPECT_EQ(HistoryTerms, Names({"cat"}));
-    EXPECT_EQ(LastSlot, 1);
     EXPECT_FALSE(FileExists(Old(1)));
     EXPECT_EQ(e2e::ReadFileBytes(Roaming(1)), bytes);
 }
@@ -243,7 +254,6 @@ TEST_F(History, LoadLeavesTheOldPlaceWhenTheRoamingFileIsThere) {
     // Beyond the first gap nothing is moved.
     EXPECT_EQ(e2e::ReadFileBytes(Old(3)), oldBytes);
     EXPECT_FALSE(FileExists(Roaming(3)));
-    EXPECT_EQ(LastSlot, 1);
 }
 
 TEST_F(History, LoadMovesNothingPastAMissingFirstFile) {
@@ -253,7 +263,6 @@ TEST_F(History, LoadMovesNothingPastAMissingFirstFile) {
     ASSERT_TRUE(e2e::WriteFileBytes(Old(2), bytes));
     LoadHistory();
     EXPECT_TRUE(HistorySlots.empty());
-    EXPECT_EQ(LastSlot, 0);
     EXPECT_EQ(e2e::ReadFileBytes(Old(2)), bytes);
 }
 
@@ -262,9 +271,9 @@ TEST_F(History, RememberWritesTheFolderRecord) {
     LoadHistory();
     RememberTerm(SearchRoot, "cat");
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat");
-    // The table is left as it is; the next run sees the term.
-    EXPECT_TRUE(HistorySlots.empty());
-    EXPECT_EQ(LastSlot, 0);
+    // The table is what the files now hold.
+    EXPECT_EQ(HistorySlots, (std::vector<int>{1}));
+    EXPECT_EQ(HistoryTerms, Names({"cat"}));
     LoadHistory();
     SearchRoot = "d:\\FILMS\\";
     EXPECT_EQ(FindHistoryEntry(SearchRoot), 0);

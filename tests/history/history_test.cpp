@@ -202,12 +202,22 @@ TEST(HistoryTerms, StorableTerms) {
     }
 }
 
+// Folders as the tests spell them: the text is the form.
+std::string AsWritten(std::string_view folder) { return std::string(folder); }
+
 class HistoryPlans : public testing::Test {
 protected:
     std::vector<int> slots = {1, 3, 4};
     std::vector<std::string> folders = {"D:\\Films\\", "C:\\Music\\", "E:\\Empty\\"};
     std::vector<std::string> terms = {"cat\ndog", "cats", ""};
     HistoryTableView table{slots, folders, terms};
+
+    std::optional<HistoryWrite> Remember(std::string_view folder, std::string_view term, int newSlot) const {
+        return PlanRemember(table, FindFolderRecords(folders, folder, AsWritten), newSlot, folder, term);
+    }
+    std::vector<HistoryForget> Forget(std::string_view folder, std::string_view term) const {
+        return PlanForget(table, FindFolderRecords(folders, folder, AsWritten), term);
+    }
 };
 
 struct RememberCase {
@@ -233,38 +243,150 @@ TEST_F(HistoryPlans, Remember) {
     };
     for (const RememberCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.folder) + " + " + testing::PrintToString(c.term));
-        const std::optional<HistoryWrite> write = PlanRemember(table, 4, c.folder, c.term);
+        const std::optional<HistoryWrite> write = Remember(c.folder, c.term, 5);
         ASSERT_EQ(write.has_value(), c.slot.has_value());
         if (write) {
             EXPECT_EQ(write->slot, *c.slot);
             EXPECT_EQ(write->record, c.record);
         }
     }
-    EXPECT_EQ(PlanRemember(table, 0, "\xC9T\xC9\\", "x")->slot, 1);
+    EXPECT_EQ(Remember("\xC9T\xC9\\", "x", 1)->slot, 1);
     folders.push_back("\xE9T\xE9\\");
     slots.push_back(5);
     terms.push_back("x");
     // An accented capital is another folder: it gets a record of its own.
-    EXPECT_EQ(PlanRemember(table, 5, "\xC9T\xC9\\", "x")->slot, 6);
+    EXPECT_EQ(Remember("\xC9T\xC9\\", "x", 6)->slot, 6);
 }
 
 TEST_F(HistoryPlans, Forget) {
-    std::optional<HistoryForget> forget = PlanForget(table, "D:\\FILMS\\", "DOG");
-    ASSERT_TRUE(forget);
-    EXPECT_EQ(forget->index, 0);
-    EXPECT_EQ(forget->terms, "cat");
-    EXPECT_EQ(forget->write.slot, 1);
-    EXPECT_EQ(forget->write.record, "D:\\Films\\|cat");
+    std::vector<HistoryForget> forget = Forget("D:\\FILMS\\", "DOG");
+    ASSERT_EQ(forget.size(), 1u);
+    EXPECT_EQ(forget[0].index, 0);
+    EXPECT_EQ(forget[0].terms, "cat");
+    EXPECT_EQ(forget[0].write.slot, 1);
+    EXPECT_EQ(forget[0].write.record, "D:\\Films\\|cat");
 
-    forget = PlanForget(table, "C:\\Music\\", "cats");
-    ASSERT_TRUE(forget);
-    EXPECT_EQ(forget->write.record, "C:\\Music\\|");
+    forget = Forget("C:\\Music\\", "cats");
+    ASSERT_EQ(forget.size(), 1u);
+    EXPECT_EQ(forget[0].write.record, "C:\\Music\\|");
 
-    EXPECT_FALSE(PlanForget(table, "F:\\New\\", "cat"));
-    EXPECT_FALSE(PlanForget(table, "D:\\Films\\", "owl"));
-    forget = PlanForget(table, "E:\\Empty\\", "");
-    ASSERT_TRUE(forget);
-    EXPECT_EQ(forget->write.record, "E:\\Empty\\|");
+    EXPECT_TRUE(Forget("F:\\New\\", "cat").empty());
+    EXPECT_TRUE(Forget("D:\\Films\\", "owl").empty());
+    forget = Forget("E:\\Empty\\", "");
+    ASSERT_EQ(forget.size(), 1u);
+    EXPECT_EQ(forget[0].write.record, "E:\\Empty\\|");
+}
+
+// Records of one folder (a second one written while the first could not be read, or under another
+// spelling): offered together, remembered into the first, forgotten from each.
+class OneFolderTwoRecords : public testing::Test {
+protected:
+    std::vector<int> slots = {2, 5, 7, 9};
+    std::vector<std::string> folders = {"D:\\Films\\", "C:\\Music\\", "d:\\FILMS\\", "D:\\Films\\"};
+    std::vector<std::string> terms = {"cat\ndog", "owl", "Dog\nbird\n", "fish\ncat"};
+    HistoryTableView table{slots, folders, terms};
+    std::vector<int> Records() const { return FindFolderRecords(folders, "D:\\Films\\", AsWritten); }
+};
+
+TEST_F(OneFolderTwoRecords, FoundOfferedRememberedForgotten) {
+    EXPECT_EQ(Records(), (std::vector<int>{0, 2, 3}));
+    // The first record's list as it is, then what the others add, each term once (case ignored).
+    EXPECT_EQ(MergedTerms(terms, Records()), "cat\ndog\nbird\n\nfish");
+    EXPECT_EQ(MergedTerms(terms, {1}), "owl");
+    EXPECT_EQ(MergedTerms(terms, {}), "");
+
+    const struct {
+        const char* term;
+        std::optional<std::string> record;  // what the first record becomes; nothing: no write
+    } remembers[] = {
+        {"bird", std::nullopt},  // in the second record
+        {"FISH", std::nullopt},  // in the third
+        {"cow", "D:\\Films\\|cat\ndog\ncow"},
+    };
+    for (const auto& row : remembers) {
+        SCOPED_TRACE(row.term);
+        const std::optional<HistoryWrite> write = PlanRemember(table, Records(), 10, "D:\\Films\\", row.term);
+        ASSERT_EQ(write.has_value(), row.record.has_value());
+        if (write) {
+            EXPECT_EQ(write->index, 0);
+            EXPECT_EQ(write->slot, 2);
+            EXPECT_EQ(write->record, *row.record);
+        }
+    }
+
+    const std::vector<HistoryForget> forgets = PlanForget(table, Records(), "CAT");
+    ASSERT_EQ(forgets.size(), 2u);
+    EXPECT_EQ(forgets[0].write.slot, 2);
+    EXPECT_EQ(forgets[0].write.record, "D:\\Films\\|dog");
+    EXPECT_EQ(forgets[1].index, 3);
+    EXPECT_EQ(forgets[1].write.slot, 9);
+    EXPECT_EQ(forgets[1].write.record, "D:\\Films\\|fish");
+    EXPECT_EQ(PlanForget(table, Records(), "dog").size(), 2u);
+    EXPECT_TRUE(PlanForget(table, Records(), "owl").empty());
+}
+
+TEST(HistoryFolders, FormsOfOneFolderMatch) {
+    // A form that ends every spelling in one backslash and knows "/" for "\\".
+    const FolderFormOf form = [](std::string_view folder) {
+        std::string text(folder);
+        for (char& c : text) {
+            c = c == '/' ? '\\' : c;
+        }
+        return FolderWithOneBackslash(text);
+    };
+    const std::vector<std::string> folders = {"C:/Videos\\", "C:\\Videos", "D:\\Videos\\", "c:\\videos\\\\", "C:\\Vid\\"};
+    EXPECT_EQ(FindFolderRecords(folders, "C:/Videos/", form), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(FindFolderRecords(folders, "C:/Videos/", AsWritten), (std::vector<int>{}));
+    EXPECT_EQ(FindFolderRecords(folders, "C:/Videos\\", AsWritten), (std::vector<int>{0}));
+}
+
+TEST(HistoryFolders, AbsoluteFolders) {
+    const std::pair<const char*, bool> rows[] = {
+        {"C:\\Videos\\", true}, {"c:/videos", true}, {"Z:\\", true},       {"\\\\server\\share\\", true},
+        {"//server/share/", true}, {"C:Videos\\", false}, {"Videos\\", false}, {"\\Videos\\", false},
+        {"", false},              {"1:\\x\\", false},   {"C:", false},
+    };
+    for (const auto& [folder, absolute] : rows) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(IsAbsoluteFolder(folder), absolute);
+    }
+}
+
+TEST(HistoryRecord, TemporaryNames) {
+    EXPECT_EQ(HistoryTemporaryName(0), "plomak-00000000.tmp");
+    EXPECT_EQ(HistoryTemporaryName(0xDEADBEEFu), "plomak-deadbeef.tmp");
+    for (const unsigned unique : {0u, 1u, 0x7FFFFFFFu, 0xFFFFFFFFu, 0x12AB34CDu}) {
+        SCOPED_TRACE(unique);
+        EXPECT_TRUE(IsHistoryTemporaryName(HistoryTemporaryName(unique)));
+        EXPECT_FALSE(HistoryFileNumber(HistoryTemporaryName(unique)));
+    }
+    // Other programs' names, and ours for other things, are never taken for one.
+    const std::pair<const char*, bool> rows[] = {
+        {"PLOMAK-DEADBEEF.TMP", true}, {"plo1A2B.tmp", false},         {"plomak-deadbeef.tm", false},
+        {"plomak-deadbee.tmp", false}, {"plomak-deadbeef0.tmp", false}, {"plomak-deadbeeg.tmp", false},
+        {"plomak.001", false},         {"plomak.lock", false},          {"plomak_deadbeef.tmp", false},
+        {"xplomak-deadbeef.tmp", false}, {"plomak-dead beef.tmp", false}, {"", false},
+    };
+    for (const auto& [name, ours] : rows) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(IsHistoryTemporaryName(name), ours);
+    }
+}
+
+TEST(HistoryRecord, FirstFreeNumber) {
+    const struct {
+        std::vector<int> numbers;
+        int from;
+        int free;
+    } rows[] = {
+        {{}, 1, 1},           {{1, 2, 4}, 1, 3},  {{1, 2, 3}, 1, 4},    {{2, 3}, 1, 1},
+        {{1, 2, 4}, 4, 5},    {{1, 2, 4}, 3, 3},  {{}, 0, 1},           {{1, 2, 3, 999, 1000}, 999, 1001},
+        {{5, 6, 7}, 5, 8},    {{5, 6, 7}, -3, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.numbers) + " from " + std::to_string(row.from));
+        EXPECT_EQ(FirstFreeNumber(row.numbers, row.from), row.free);
+    }
 }
 
 TEST(HistoryPlaces, RoamingFromLocal) {

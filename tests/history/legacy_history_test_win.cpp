@@ -47,7 +47,6 @@ protected:
         HistorySlots.clear();
         HistoryFolders.clear();
         HistoryTerms.clear();
-        LastSlot = 0;
     }
     void TearDown() override { e2e::RemoveTree(roaming.substr(0, roaming.size() - 1)); }
     std::string Roaming(int n) const { return roaming + HistoryFileName(n); }
@@ -86,9 +85,10 @@ TEST_F(LegacyHistory, FoundOfferedAndWrittenBackInUtf8OnlyOnChange) {
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), record.folder + "|" + record.terms + "\nnew");
     EXPECT_EQ(e2e::ReadFileBytes(Roaming(2)), secondBytes);
 
-    // Forgetting works on the converted terms of the table (which a remembered term does not join).
+    // Forgetting works on the converted terms the file holds now, the remembered one among them.
     ForgetTerm(SearchRoot, record.terms.substr(0, record.terms.find('\n')));
-    EXPECT_EQ(ReadHistoryFile(Roaming(1)), record.folder + "|" + record.terms.substr(record.terms.find('\n') + 1));
+    EXPECT_EQ(ReadHistoryFile(Roaming(1)),
+              record.folder + "|" + record.terms.substr(record.terms.find('\n') + 1) + "\nnew");
 }
 
 }  // namespace
