@@ -336,6 +336,283 @@ TEST_F(History, ForgetRemovesFromTableAndFile) {
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), "C:\\Other\\|");
 }
 
+// Closes a handle after a pause, from a thread of its own: another program letting go of a file.
+class LetGoLater {
+public:
+    LetGoLater(HANDLE held, DWORD afterMs) : held_(held), afterMs_(afterMs) {
+        thread_ = CreateThread(nullptr, 0, &LetGoLater::Run, this, 0, nullptr);
+    }
+    ~LetGoLater() {
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+    }
+    LetGoLater(const LetGoLater&) = delete;
+    LetGoLater& operator=(const LetGoLater&) = delete;
+
+private:
+    static DWORD WINAPI Run(void* self) {
+        auto* me = static_cast<LetGoLater*>(self);
+        Sleep(me->afterMs_);
+        CloseHandle(me->held_);
+        return 0;
+    }
+    HANDLE held_;
+    DWORD afterMs_;
+    HANDLE thread_;
+};
+
+HANDLE HoldWithoutSharing(const std::string& path) {
+    return CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST_F(History, LockedFilesAtLoad) {
+    Store(1, "D:\\Films\\|cat");
+    Store(2, "C:\\Music\\|owl");
+    Store(3, "E:\\Art\\|fox");
+    {
+        // Held a moment only, as a virus scanner does: read once it is free.
+        LetGoLater brief(HoldWithoutSharing(Roaming(2)), 100);
+        LoadHistory();
+    }
+    EXPECT_EQ(HistorySlots, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(HistoryTerms, Names({"cat", "owl", "fox"}));
+
+    // Held all through the load: left out for now, its number still taken.
+    HANDLE held = HoldWithoutSharing(Roaming(2));
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    LoadHistory();
+    EXPECT_EQ(HistorySlots, (std::vector<int>{1, 3}));
+    EXPECT_EQ(FindHistoryEntry("C:\\Music\\"), -1);
+    SearchRoot = "F:\\New\\";
+    RememberTerm(SearchRoot, "new");
+    EXPECT_EQ(ReadHistoryFile(Roaming(4)), "F:\\New\\|new");
+    // Free again before the folder's term is remembered: the edit reads it and adds to it.
+    CloseHandle(held);
+    SearchRoot = "C:\\Music\\";
+    RememberTerm(SearchRoot, "bat");
+    EXPECT_EQ(ReadHistoryFile(Roaming(2)), "C:\\Music\\|owl\nbat");
+    EXPECT_EQ(HistorySlots, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"owl", "bat"}));
+    EXPECT_EQ(Listing(RoamingFolderPath()),
+              Names({"plomak.001", "plomak.002", "plomak.003", "plomak.004", "plomak.lock"}));
+}
+
+TEST_F(History, StillLockedAtAnEditItsFolderGetsASecondRecordOfferedWithTheFirst) {
+    Store(1, "D:\\Films\\|cat");
+    LoadHistory();
+    HANDLE held = HoldWithoutSharing(Roaming(1));
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    SearchRoot = "D:\\Films\\";
+    RememberTerm(SearchRoot, "dog");
+    CloseHandle(held);
+    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat");
+    EXPECT_EQ(ReadHistoryFile(Roaming(2)), "D:\\Films\\|dog");
+    // Nothing hides the other: both are offered at the next start, and forgetting reaches both.
+    LoadHistory();
+    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"cat", "dog"}));
+    RememberTerm(SearchRoot, "owl");
+    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat\nowl");
+    EXPECT_EQ(ReadHistoryFile(Roaming(2)), "D:\\Films\\|dog");
+}
+
+TEST_F(History, RecordsOfOneFolderAreOneFolder) {
+    Store(1, "D:\\Films\\|cat\ndog");
+    Store(2, "C:\\Music\\|cat");
+    Store(4, "d:/films/|Dog\nbird\ncat");
+    Store(5, "D:\\Films\\|fish");
+    LoadHistory();
+    SearchRoot = "D:\\Films\\";
+    EXPECT_EQ(FindHistoryEntry(SearchRoot), 0);
+    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"cat", "dog", "bird", "fish"}));
+    const std::string second = e2e::ReadFileBytes(Roaming(4));
+
+    // Remembered into the first record, and only when no record holds the term.
+    for (const char* present : {"BIRD", "fish", "Cat"}) {
+        SCOPED_TRACE(present);
+        RememberTerm(SearchRoot, present);
+        EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat\ndog");
+    }
+    RememberTerm(SearchRoot, "cow");
+    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat\ndog\ncow");
+    EXPECT_EQ(e2e::ReadFileBytes(Roaming(4)), second);
+
+    // Forgotten from each record that holds it; other folders keep theirs.
+    ForgetTerm(SearchRoot, "CAT");
+    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|dog\ncow");
+    EXPECT_EQ(ReadHistoryFile(Roaming(4)), "d:/films/|Dog\nbird");
+    EXPECT_EQ(ReadHistoryFile(Roaming(2)), "C:\\Music\\|cat");
+    EXPECT_EQ(ReadHistoryFile(Roaming(5)), "D:\\Films\\|fish");
+    EXPECT_EQ(HistoryTerms, Names({"dog\ncow", "cat", "Dog\nbird", "fish"}));
+    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"dog", "cow", "bird", "fish"}));
+    ForgetTerm(SearchRoot, "dog");
+    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"cow", "bird", "fish"}));
+}
+
+TEST_F(History, SpellingsOfOneFolder) {
+    Store(1, "C:\\Videos\\|cat");
+    Store(2, "C:/Old/\\|owl");  // as an earlier program kept a folder given as C:/Old/
+    Store(3, "C:\\Videos2\\|dog");
+    LoadHistory();
+    const struct {
+        const char* spelling;
+        int entry;
+    } rows[] = {
+        {"C:\\Videos\\", 0},          {"c:\\VIDEOS\\", 0},        {"C:/Videos/", 0},
+        {"C:/Videos/\\", 0},          {"C:\\Videos", 0},          {"C:\\Videos\\.", 0},
+        {"C:\\Videos\\.\\", 0},       {"C:\\Videos\\sub\\..", 0}, {"C:\\x\\..\\Videos\\", 0},
+        {"C:\\Videos\\\\", 0},        {"C:\\Videos//", 0},        {"C:\\Old\\", 1},
+        {"c:/old", 1},                {"C:\\Videos2\\", 2},       {"C:\\Video\\", -1},
+        {"D:\\Videos\\", -1},         {"Videos\\", -1},           {"C:\\Videos\\x\\", -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.spelling);
+        EXPECT_EQ(FindHistoryEntry(row.spelling), row.entry);
+    }
+    // A term remembered under any spelling goes into the one record, which keeps its own text.
+    SearchRoot = "C:/Videos/";
+    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"cat"}));
+    RememberTerm(SearchRoot, "fox");
+    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "C:\\Videos\\|cat\nfox");
+    SearchRoot = "C:\\Old\\";
+    RememberTerm(SearchRoot, "bat");
+    EXPECT_EQ(ReadHistoryFile(Roaming(2)), "C:/Old/\\|owl\nbat");
+    // A new folder given with a trailing slash is stored in the form the scan gives it.
+    SearchRoot = "E:/New/";
+    RememberTerm(SearchRoot, "new");
+    EXPECT_EQ(ReadHistoryFile(Roaming(4)), "E:/New\\|new");
+    EXPECT_EQ(HistorySlots, (std::vector<int>{1, 2, 3, 4}));
+}
+
+// Each edit reads the files again under the lock: what another plomak wrote after this one loaded
+// is kept, and a number another one took is not taken again.
+TEST_F(History, EditsApplyToTheFilesAsTheyAre) {
+    Store(1, "D:\\Films\\|cat");
+    LoadHistory();
+    // Another plomak meanwhile: a term for the same folder, and a new folder.
+    Store(1, "D:\\Films\\|cat\nowl");
+    Store(2, "E:\\Other\\|bat");
+    SearchRoot = "D:\\Films\\";
+    RememberTerm(SearchRoot, "dog");
+    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat\nowl\ndog");
+    SearchRoot = "F:\\Mine\\";
+    RememberTerm(SearchRoot, "fox");
+    EXPECT_EQ(ReadHistoryFile(Roaming(2)), "E:\\Other\\|bat");
+    EXPECT_EQ(ReadHistoryFile(Roaming(3)), "F:\\Mine\\|fox");
+    EXPECT_EQ(HistoryFolders, Names({"D:\\Films\\", "E:\\Other\\", "F:\\Mine\\"}));
+
+    // Another one forgot a term and remembered one since: forgetting keeps what it did.
+    Store(1, "D:\\Films\\|owl\ndog\nelk");
+    SearchRoot = "D:\\Films\\";
+    ForgetTerm(SearchRoot, "dog");
+    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|owl\nelk");
+    EXPECT_EQ(HistoryTerms[0], "owl\nelk");
+    // A term another one already remembered is not written twice.
+    Store(2, "E:\\Other\\|bat\nemu");
+    const std::string before = e2e::ReadFileBytes(Roaming(2));
+    SearchRoot = "E:\\Other\\";
+    RememberTerm(SearchRoot, "EMU");
+    EXPECT_EQ(e2e::ReadFileBytes(Roaming(2)), before);
+    EXPECT_EQ(HistoryTerms[1], "bat\nemu");
+}
+
+// The lock file as a user or another program may leave it: the edit still happens, in bounded time.
+TEST_F(History, EditsWhateverBecameOfTheLockFile) {
+    const std::string lock = roaming + "plomak.lock";
+    const struct {
+        const char* name;
+        void (*make)(const std::string& path);
+    } rows[] = {
+        {"left behind", [](const std::string& path) { ASSERT_TRUE(e2e::WriteFileBytes(path, "")); }},
+        {"left behind with content", [](const std::string& path) { ASSERT_TRUE(e2e::WriteFileBytes(path, "x")); }},
+        {"read-only",
+         [](const std::string& path) {
+             ASSERT_TRUE(e2e::WriteFileBytes(path, ""));
+             SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+         }},
+        {"a folder", [](const std::string& path) { e2e::MakeFolders(path); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Store(1, "D:\\Films\\|cat");
+        row.make(lock);
+        LoadHistory();
+        SearchRoot = "D:\\Films\\";
+        const ULONGLONG start = GetTickCount64();
+        RememberTerm(SearchRoot, "dog");
+        ForgetTerm(SearchRoot, "cat");
+        SearchRoot = "E:\\New\\";
+        RememberTerm(SearchRoot, "owl");
+        EXPECT_LT(GetTickCount64() - start, 2000u);
+        EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|dog");
+        EXPECT_EQ(ReadHistoryFile(Roaming(2)), "E:\\New\\|owl");
+        SetFileAttributesA(lock.c_str(), FILE_ATTRIBUTE_NORMAL);
+        e2e::RemoveTree(RoamingFolderPath());
+    }
+}
+
+TEST_F(History, EditsWaitForTheLock) {
+    Store(1, "D:\\Films\\|cat");
+    LoadHistory();
+    SearchRoot = "D:\\Films\\";
+    HANDLE held = HoldWithoutSharing(roaming + "plomak.lock");
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    {
+        // The other writer still has it: nothing is read or written before it lets go.
+        LetGoLater release(held, 400);
+        const ULONGLONG start = GetTickCount64();
+        Store(1, "D:\\Films\\|cat\nowl");  // what it wrote while holding the lock
+        RememberTerm(SearchRoot, "dog");
+        EXPECT_GE(GetTickCount64() - start, 300u);
+    }
+    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat\nowl\ndog");
+    // Held for longer than any edit takes (a holder that hangs): the wait ends and the edit is made.
+    held = HoldWithoutSharing(roaming + "plomak.lock");
+    const ULONGLONG start = GetTickCount64();
+    RememberTerm(SearchRoot, "elk");
+    const ULONGLONG waited = GetTickCount64() - start;
+    CloseHandle(held);
+    EXPECT_GE(waited, 4500u);
+    EXPECT_LT(waited, 8000u);
+    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat\nowl\ndog\nelk");
+}
+
+TEST_F(History, LeftoverTemporariesAreClearedAtStartOnlyOurs) {
+    Store(1, "D:\\Films\\|cat");
+    const char* ours[] = {"plomak-0000abcd.tmp", "plomak-FFFFFFFF.tmp", "plomak-12345678.tmp"};
+    const char* others[] = {"plo1A2B.tmp", "plomak-notours.tmp", "plomak-0000abcd.tmp.bak", "other.tmp",
+                            "plomak-123.tmp", "xplomak-00000001.tmp", "plomak.002.tmp"};
+    for (const char* name : ours) {
+        ASSERT_TRUE(e2e::WriteFileBytes(roaming + name, "half a write"));
+    }
+    for (const char* name : others) {
+        ASSERT_TRUE(e2e::WriteFileBytes(roaming + name, std::string("kept: ") + name));
+    }
+    e2e::MakeFolders(roaming + "plomak-00000001.tmp");
+    // One that another plomak is writing right now (open without delete sharing) stays.
+    HANDLE writing = CreateFileA((roaming + "plomak-12345678.tmp").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writing, INVALID_HANDLE_VALUE);
+    LoadHistory();
+    CloseHandle(writing);
+    EXPECT_EQ(HistorySlots, (std::vector<int>{1}));
+    EXPECT_FALSE(FileExists(roaming + "plomak-0000abcd.tmp"));
+    EXPECT_FALSE(FileExists(roaming + "plomak-FFFFFFFF.tmp"));
+    EXPECT_TRUE(FileExists(roaming + "plomak-12345678.tmp"));
+    EXPECT_TRUE(FileExists(roaming + "plomak-00000001.tmp"));
+    for (const char* name : others) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(e2e::ReadFileBytes(roaming + name), std::string("kept: ") + name);
+    }
+    // While another plomak holds the lock they wait for a later start.
+    HANDLE lock = HoldWithoutSharing(roaming + "plomak.lock");
+    LoadHistory();
+    EXPECT_TRUE(FileExists(roaming + "plomak-12345678.tmp"));
+    CloseHandle(lock);
+    LoadHistory();
+    EXPECT_FALSE(FileExists(roaming + "plomak-12345678.tmp"));
+    EXPECT_EQ(e2e::ReadFileBytes(Roaming(1)).empty(), false);
+}
+
 class Backup : public History {
 protected:
     // Roaming 001 to 004, 003 empty, loaded.
