@@ -1,6 +1,11 @@
-// LoadHistory over many history files next to a bare read of the same files, and the cost of one
-// Encrypt and one Decrypt call. Runs in the app-data folder wine-run gives it (or the user's own).
+// LoadHistory over many history files next to a bare read of the same files, the remember step
+// (under the lock, on the records read again) next to the single write it is made of, and the cost
+// of one Encrypt and one Decrypt call. With "startup", the time from the start of two builds'
+// plomak.exe to the term box filled from that many history files, in turn run by run.
+// Runs in the app-data folder wine-run gives it (or the user's own).
 //   history_bench.exe [FILES] [RUNS]
+//   history_bench.exe startup PLOMAK_EXE BASELINE_PLOMAK_EXE [FILES] [RUNS]
+#include "base/shared_state.h"
 #include "bench/bench_support_win.h"
 #include "history/cipher_import_win.h"
 #include "history/history_win.h"
@@ -58,9 +63,84 @@ size_t BareRead(const std::vector<std::string>& paths) {
     return total;
 }
 
+std::vector<std::string> WriteHistory(const std::string& roaming, int files) {
+    std::vector<std::string> paths;
+    for (int n = 1; n <= files; ++n) {
+        paths.push_back(roaming + HistoryFileName(n));
+        WriteHistoryFile(paths.back(), Record(n));
+    }
+    return paths;
+}
+
+// Milliseconds from CreateProcess to the term box of the dialog (made once the history is
+// loaded and the box filled); -1 when it does not come. The dialog is closed afterwards.
+double TimeToTermBox(const std::string& exe, const std::string& folder) {
+    std::string line = "\"" + exe + "\" \"" + folder + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    const double start = BenchNow();
+    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        return -1;
+    }
+    HWND dialog = nullptr;
+    while (BenchNow() - start < 30) {
+        dialog = e2e::FindTopWindow(info.dwProcessId, "#32770", nullptr);
+        if (dialog && GetDlgItem(dialog, 99)) {
+            break;
+        }
+        dialog = nullptr;
+        Sleep(0);
+    }
+    const double elapsed = (BenchNow() - start) * 1e3;
+    if (dialog) {
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    if (WaitForSingleObject(info.hProcess, 15000) != WAIT_OBJECT_0) {
+        TerminateProcess(info.hProcess, 1);
+    }
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return dialog ? elapsed : -1;
+}
+
+int Startup(int argc, char** argv) {
+    const std::string exes[2] = {argv[2], argv[3]};
+    const int files = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1000;
+    const int runs = argc > 5 ? std::max(1, std::atoi(argv[5])) : 11;
+    const std::string roaming = RoamingFolder();
+    e2e::RemoveTree(roaming.substr(0, roaming.size() - 1));
+    WriteHistory(roaming, files);
+    e2e::TempDir temp;
+    const std::string folder = temp.Sub("films", true);
+    std::vector<double> times[2];
+    for (int run = 0; run <= runs; ++run) {
+        for (int b = 0; b < 2; ++b) {
+            const double ms = TimeToTermBox(exes[b], folder);
+            // The first round warms the system's caches for both and is not counted.
+            if (run > 0 && ms >= 0) {
+                times[b].push_back(ms);
+            }
+        }
+    }
+    e2e::RemoveTree(roaming.substr(0, roaming.size() - 1));
+    if (times[0].empty() || times[1].empty()) {
+        std::printf("setup failed: no term box came\n");
+        return 1;
+    }
+    std::printf("start to term box filled from %d history files, %d rounds, in turn:\n", files, runs);
+    std::printf("  this build  %s ms\n", Spread(times[0]).c_str());
+    std::printf("  baseline    %s ms\n", Spread(times[1]).c_str());
+    std::printf("  this build / baseline, pair by pair: %s\n", Spread(PairRatios(times[0], times[1])).c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 3 && std::string(argv[1]) == "startup") {
+        return Startup(argc, argv);
+    }
     const int files = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
     const std::string roaming = RoamingFolder();
@@ -71,13 +151,8 @@ int main(int argc, char** argv) {
     CipherEncrypt("x", "a key text of its own");
     const double derivation = BenchNow() - start;
 
-    std::vector<std::string> paths;
-    std::vector<std::string> ciphertexts;
-    for (int n = 1; n <= files; ++n) {
-        paths.push_back(roaming + HistoryFileName(n));
-        WriteHistoryFile(paths.back(), Record(n));
-        ciphertexts.push_back(e2e::ReadFileBytes(paths.back()));
-    }
+    const std::vector<std::string> paths = WriteHistory(roaming, files);
+    const std::string firstFile = e2e::ReadFileBytes(paths[0]);
     LoadHistory();
     if (static_cast<int>(HistorySlots.size()) != files) {
         std::printf("setup failed: %zu of %d files loaded\n", HistorySlots.size(), files);
@@ -86,6 +161,18 @@ int main(int argc, char** argv) {
 
     const double bare = Median(runs, [&] { BareRead(paths); });
     const double load = Median(runs, [] { LoadHistory(); });
+
+    // Remembering a new term for a folder in the middle of the history: the whole step (the lock,
+    // every file read again, the write) next to the one write of the record that it comes down to
+    // when nothing else changes the files, which is all an edit did when it trusted the table
+    // loaded at start. Each call stores a term of its own, so each one writes.
+    const int middleNumber = std::max(1, files / 2);
+    SearchRoot = ParseHistoryRecord(Record(middleNumber)).folder;
+    const std::string middle = paths[static_cast<size_t>(middleNumber - 1)];
+    int term = 0;
+    const double remember = Median(runs, [&] { RememberTerm(SearchRoot, "new term " + std::to_string(++term)); });
+    const std::string record = ReadHistoryFile(middle);
+    const double write = Median(runs, [&] { WriteHistoryFile(middle, record + "\nnew term " + std::to_string(++term)); });
     // As many decryptions of records of the same size, on bytes already in memory: what the cipher
     // adds to the reading. (The history key stays inside the history library; a key of the same
     // length does the same work.)
@@ -99,12 +186,12 @@ int main(int argc, char** argv) {
         }
     });
 
-    const std::string record = Record(1);
+    const std::string one = Record(1);
     const int calls = 5000;
     std::string ciphertext;
     const double encrypt = Median(runs, [&] {
         for (int i = 0; i < calls; ++i) {
-            ciphertext = CipherEncrypt(record, kBenchKey);
+            ciphertext = CipherEncrypt(one, kBenchKey);
         }
     }) / calls;
     const double decrypt = Median(runs, [&] {
@@ -113,12 +200,16 @@ int main(int argc, char** argv) {
         }
     }) / calls;
 
-    std::printf("history files: %d of %zu bytes each, median of %d runs\n", files, ciphertexts[0].size(), runs);
+    std::printf("history files: %d of %zu bytes each, median of %d runs\n", files, firstFile.size(), runs);
     std::printf("  bare read (open, size, read, close)  %8.2f ms\n", bare * 1e3);
     std::printf("  LoadHistory                          %8.2f ms  %5.2fx bare read\n", load * 1e3, load / bare);
     std::printf("  Decrypt of the same bytes in memory  %8.2f ms  %+5.0f%% of bare read\n", decryptAll * 1e3,
                 100.0 * decryptAll / bare);
-    std::printf("cipher calls (%zu-byte record)\n", record.size());
+    std::printf("remembering a term for a folder among them\n");
+    std::printf("  RememberTerm (lock, read again, write) %6.2f ms  %5.2fx the write alone\n", remember * 1e3,
+                remember / write);
+    std::printf("  the write alone (WriteHistoryFile)   %8.2f ms\n", write * 1e3);
+    std::printf("cipher calls (%zu-byte record)\n", one.size());
     std::printf("  Encrypt per call                     %8.2f us\n", encrypt * 1e6);
     std::printf("  Decrypt per call                     %8.2f us\n", decrypt * 1e6);
     std::printf("  key derivation, once per key text    %8.2f ms\n", derivation * 1e3);
