@@ -39,65 +39,140 @@ std::string DecryptRecord(const std::optional<std::string>& ciphertext) {
     return CipherDecrypt(ciphertext ? *ciphertext : std::string(), HistoryKey());
 }
 
-// The history files of the roaming folder as they were read at one moment.
+// One history file as the roaming folder's listing shows it: a file replaced or changed since
+// shows another size or time.
+struct HistoryFileStamp {
+    int number = 0;
+    DWORD sizeHigh = 0;
+    DWORD sizeLow = 0;
+    FILETIME created{};
+    FILETIME written{};
+    bool SameAs(const HistoryFileStamp& other) const {
+        return number == other.number && sizeHigh == other.sizeHigh && sizeLow == other.sizeLow &&
+               CompareFileTime(&created, &other.created) == 0 && CompareFileTime(&written, &other.written) == 0;
+    }
+};
+
+// Every history file of the folder (its path ends in a backslash), ascending, past any gap.
+std::vector<HistoryFileStamp> ListHistoryFiles(const std::string& folder) {
+    std::vector<HistoryFileStamp> files;
+    ErrorModeGuard quiet;
+    WIN32_FIND_DATAW entry;
+    UniqueFind find(FindFirstFileW(AnsiToWide(folder + "plomak.*").c_str(), &entry));
+    if (!find) {
+        return files;
+    }
+    do {
+        const std::optional<int> n = HistoryFileNumber(WideToAnsi(entry.cFileName));
+        if (n && !(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            files.push_back({*n, entry.nFileSizeHigh, entry.nFileSizeLow, entry.ftCreationTime, entry.ftLastWriteTime});
+        }
+    } while (FindNextFileW(find.get(), &entry));
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+    // One number under two letter cases (a case-sensitive folder) is one file to the program.
+    files.erase(std::unique(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.number == b.number; }),
+                files.end());
+    return files;
+}
+
+// What one history file held when it was read.
+struct HistoryFileRead {
+    HistoryFileStamp stamp;
+    // False while another program held it: not read.
+    bool read = false;
+    // False when the file changed after the stamp was taken (this process wrote it since).
+    bool stampCurrent = true;
+    std::string record;
+};
+
+// The history files of the roaming folder as they were read at one moment, and the table of them.
 struct HistoryRecords {
-    std::vector<int> numbers;  // every history file present, a record or not
+    std::vector<HistoryFileRead> files;
     std::vector<int> slots;
     std::vector<std::string> folders;
     std::vector<std::string> terms;
 
     HistoryTableView View() const { return {slots, folders, terms}; }
-    void Add(int n, const std::string& ciphertext) {
-        const std::string record = RecordInAnsiCodePage(DecryptRecord(ciphertext));
-        if (record.empty()) {
-            return;
+    std::vector<int> Numbers() const {
+        std::vector<int> numbers;
+        for (const HistoryFileRead& file : files) {
+            numbers.push_back(file.stamp.number);
         }
-        HistoryRecordFields fields = ParseHistoryRecord(record);
-        slots.push_back(n);
-        folders.push_back(std::move(fields.folder));
-        terms.push_back(std::move(fields.terms));
+        return numbers;
+    }
+    void MakeTable() {
+        slots.clear();
+        folders.clear();
+        terms.clear();
+        for (const HistoryFileRead& file : files) {
+            if (file.read && !file.record.empty()) {
+                HistoryRecordFields fields = ParseHistoryRecord(file.record);
+                slots.push_back(file.stamp.number);
+                folders.push_back(std::move(fields.folder));
+                terms.push_back(std::move(fields.terms));
+            }
+        }
     }
 };
 
-HistoryRecords ReadRecords(const std::string& roaming) {
+// What this process read last, and the count of edits the lock file held then (nothing when it
+// could not tell): a file whose stamp has not changed since, while no plomak edited under the lock,
+// holds what it held then and is not read again.
+HistoryRecords LastRead;
+std::optional<unsigned long long> LastReadEditCount;
+
+// Reads the history files, those of unchanged stamps from `unchanged` when given.
+HistoryRecords ReadRecords(const std::string& roaming, const HistoryRecords* unchanged) {
     HistoryRecords records;
-    records.numbers = HistoryFileNumbers(roaming);
-    // Read in file order; a locked file's place is kept, so that the records stay in that order
-    // when it is read a moment later.
-    std::vector<std::optional<std::string>> contents(records.numbers.size());
-    std::vector<size_t> locked;
-    for (size_t i = 0; i < records.numbers.size(); ++i) {
-        bool isLocked = false;
-        contents[i] = ReadHistoryBytes(roaming + HistoryFileName(records.numbers[i]), &isLocked);
-        if (isLocked) {
-            locked.push_back(i);
-        }
-    }
-    const ULONGLONG deadline = GetTickCount64() + kLockedFileWaitMs;
-    while (!locked.empty() && GetTickCount64() < deadline) {
-        Sleep(20);
-        std::vector<size_t> still;
-        for (const size_t i : locked) {
-            bool isLocked = false;
-            contents[i] = ReadHistoryBytes(roaming + HistoryFileName(records.numbers[i]), &isLocked);
-            if (isLocked) {
-                still.push_back(i);
+    size_t known = 0;
+    for (const HistoryFileStamp& stamp : ListHistoryFiles(roaming)) {
+        HistoryFileRead file;
+        file.stamp = stamp;
+        if (unchanged) {
+            while (known < unchanged->files.size() && unchanged->files[known].stamp.number < stamp.number) {
+                ++known;
+            }
+            if (known < unchanged->files.size()) {
+                const HistoryFileRead& before = unchanged->files[known];
+                if (before.read && before.stampCurrent && before.stamp.SameAs(stamp)) {
+                    file = before;
+                }
             }
         }
-        locked = std::move(still);
+        records.files.push_back(std::move(file));
     }
-    for (size_t i = 0; i < records.numbers.size(); ++i) {
-        if (contents[i]) {
-            records.Add(records.numbers[i], *contents[i]);
+    // A file another program holds keeps its place, so that the records stay in file order when
+    // it is read a moment later.
+    const auto readUnread = [&] {
+        bool anyHeld = false;
+        for (HistoryFileRead& file : records.files) {
+            if (file.read) {
+                continue;
+            }
+            bool held = false;
+            const std::optional<std::string> bytes = ReadHistoryBytes(roaming + HistoryFileName(file.stamp.number), &held);
+            file.read = !held;
+            file.record = held ? std::string() : RecordInAnsiCodePage(DecryptRecord(bytes));
+            anyHeld = anyHeld || held;
         }
+        return anyHeld;
+    };
+    bool anyHeld = readUnread();
+    const ULONGLONG deadline = GetTickCount64() + kLockedFileWaitMs;
+    while (anyHeld && GetTickCount64() < deadline) {
+        Sleep(20);
+        anyHeld = readUnread();
     }
+    records.MakeTable();
     return records;
 }
 
-void SetTable(HistoryRecords records) {
-    HistorySlots = std::move(records.slots);
-    HistoryFolders = std::move(records.folders);
-    HistoryTerms = std::move(records.terms);
+void SetTable(HistoryRecords records, std::optional<unsigned long long> editCount) {
+    HistorySlots = records.slots;
+    HistoryFolders = records.folders;
+    HistoryTerms = records.terms;
+    LastRead = std::move(records);
+    LastReadEditCount = editCount;
 }
 
 // Two spellings of one folder ("C:/Videos/", "c:\videos\.", "C:\Videos\sub\..") give one
@@ -213,14 +288,63 @@ void RemoveLeftoverTemporaries(const std::string& roaming) {
     }
 }
 
-void InsertRecord(HistoryRecords& records, int n, const std::string& record) {
-    const auto at = std::lower_bound(records.slots.begin(), records.slots.end(), n);
-    const size_t index = static_cast<size_t>(at - records.slots.begin());
-    HistoryRecordFields fields = ParseHistoryRecord(record);
-    records.slots.insert(at, n);
-    records.folders.insert(records.folders.begin() + static_cast<std::ptrdiff_t>(index), std::move(fields.folder));
-    records.terms.insert(records.terms.begin() + static_cast<std::ptrdiff_t>(index), std::move(fields.terms));
-    records.numbers.insert(std::lower_bound(records.numbers.begin(), records.numbers.end(), n), n);
+// What the files hold after this process wrote the record into file n.
+void NoteWritten(HistoryRecords& records, int n, std::string record) {
+    auto at = std::lower_bound(records.files.begin(), records.files.end(), n,
+                               [](const HistoryFileRead& file, int number) { return file.stamp.number < number; });
+    if (at == records.files.end() || at->stamp.number != n) {
+        at = records.files.insert(at, HistoryFileRead());
+        at->stamp.number = n;
+    }
+    at->read = true;
+    at->stampCurrent = false;
+    at->record = std::move(record);
+    records.MakeTable();
+}
+
+// The writes that can store a remembered term, in turn until one succeeds: the planned one; when
+// that file cannot be replaced (held by another program, read-only), the folder's other records;
+// last, a record of its own in a new file. So the term is kept, and offered with the others.
+std::vector<HistoryWrite> RememberWrites(const HistoryRecords& records, const std::vector<int>& folderRecords,
+                                         const HistoryWrite& planned, const std::string& term) {
+    std::vector<HistoryWrite> writes{planned};
+    if (planned.index < 0) {
+        return writes;
+    }
+    for (size_t r = 1; r < folderRecords.size(); ++r) {
+        const size_t k = static_cast<size_t>(folderRecords[r]);
+        if (std::optional<std::string> list = TermsWithRemembered(records.terms[k], term)) {
+            writes.push_back({folderRecords[r], records.slots[k], FormatHistoryRecord(records.folders[k], *list)});
+        }
+    }
+    writes.push_back({-1, 0, FormatHistoryRecord(records.folders[static_cast<size_t>(planned.index)], term)});
+    return writes;
+}
+
+// Makes the first of the writes that succeeds (a new file for the index -1); false when none did,
+// or without the cipher.
+bool Stored(const std::string& roaming, HistoryRecords& records, const std::vector<HistoryWrite>& writes) {
+    for (const HistoryWrite& write : writes) {
+        const std::string ciphertext = Ciphertext(write.record);
+        if (ciphertext.empty()) {
+            return false;
+        }
+        const int n = write.index >= 0 ? (ReplaceHistoryFile(roaming, write.slot, ciphertext) ? write.slot : 0)
+                                       : CreateHistoryFile(roaming, records.Numbers(), ciphertext);
+        if (n > 0) {
+            NoteWritten(records, n, write.record);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The files as they are, read under the lock: again only where they changed since this process
+// last read them, when the lock file's count of edits tells that no plomak edited meanwhile.
+HistoryRecords ReadUnderLock(const std::string& roaming, const HistoryLock& lock) {
+    const std::optional<unsigned long long> count = lock.EditCount();
+    const bool noEditSince = count && LastReadEditCount && *count == *LastReadEditCount;
+    return ReadRecords(roaming, noEditSince ? &LastRead : nullptr);
 }
 
 }  // namespace
@@ -260,8 +384,10 @@ void LoadHistory() {
     const std::string roaming = RoamingFolder();
     BringInOldPlaceFiles(currentDirectory, roaming);
     RemoveLeftoverTemporaries(roaming);
-    // Reading needs no lock: every write puts a whole file in place at once.
-    SetTable(ReadRecords(roaming));
+    // Reading needs no lock: every write puts a whole file in place at once. The count of edits
+    // is taken first, so that an edit made while the files are read shows as a later count.
+    const std::optional<unsigned long long> count = HistoryEditCountNow(roaming);
+    SetTable(ReadRecords(roaming, nullptr), count);
 }
 
 int FindHistoryEntry(const std::string& folder) {
@@ -282,33 +408,28 @@ void RememberTerm(const std::string& folder, const std::string& term) {
         return;
     }
     const std::string roaming = RoamingFolder();
-    const HistoryLock lock(roaming, kHistoryLockWaitMs);
-    HistoryRecords records = ReadRecords(roaming);
-    const std::optional<HistoryWrite> write =
-        PlanRemember(records.View(), RecordsOf(records.folders, folder), 0, ScanForm(folder), term);
-    // Without the cipher nothing can be stored.
-    const std::string ciphertext = write ? Ciphertext(write->record) : std::string();
-    if (!ciphertext.empty()) {
-        if (write->index >= 0) {
-            if (ReplaceHistoryFile(roaming, write->slot, ciphertext)) {
-                records.terms[static_cast<size_t>(write->index)] = ParseHistoryRecord(write->record).terms;
-            }
-        } else if (const int n = CreateHistoryFile(roaming, records.numbers, ciphertext)) {
-            InsertRecord(records, n, write->record);
-        }
+    HistoryLock lock(roaming, kHistoryLockWaitMs);
+    HistoryRecords records = ReadUnderLock(roaming, lock);
+    std::optional<unsigned long long> count = lock.EditCount();
+    const std::vector<int> folderRecords = RecordsOf(records.folders, folder);
+    const std::optional<HistoryWrite> write = PlanRemember(records.View(), folderRecords, 0, ScanForm(folder), term);
+    if (write && Stored(roaming, records, RememberWrites(records, folderRecords, *write, term))) {
+        count = lock.CountEdit();
     }
-    SetTable(std::move(records));
+    SetTable(std::move(records), count);
 }
 
 void ForgetTerm(const std::string& folder, const std::string& term) {
     const std::string roaming = RoamingFolder();
-    const HistoryLock lock(roaming, kHistoryLockWaitMs);
-    HistoryRecords records = ReadRecords(roaming);
-    for (HistoryForget& forget : PlanForget(records.View(), RecordsOf(records.folders, folder), term)) {
+    HistoryLock lock(roaming, kHistoryLockWaitMs);
+    HistoryRecords records = ReadUnderLock(roaming, lock);
+    std::optional<unsigned long long> count = lock.EditCount();
+    for (const HistoryForget& forget : PlanForget(records.View(), RecordsOf(records.folders, folder), term)) {
         const std::string ciphertext = Ciphertext(forget.write.record);
         if (!ciphertext.empty() && ReplaceHistoryFile(roaming, forget.write.slot, ciphertext)) {
-            records.terms[static_cast<size_t>(forget.index)] = std::move(forget.terms);
+            NoteWritten(records, forget.write.slot, forget.write.record);
+            count = lock.CountEdit();
         }
     }
-    SetTable(std::move(records));
+    SetTable(std::move(records), count);
 }

@@ -415,6 +415,24 @@ TEST_F(History, StillLockedAtAnEditItsFolderGetsASecondRecordOfferedWithTheFirst
     EXPECT_EQ(ReadHistoryFile(Roaming(2)), "D:\\Films\\|dog");
 }
 
+TEST_F(History, AReadOnlyRecordKeepsItsTermsAndNewOnesGoIntoASecondRecord) {
+    Store(1, "D:\\Films\\|cat");
+    Store(2, "C:\\Music\\|owl");
+    SetFileAttributesA(Roaming(1).c_str(), FILE_ATTRIBUTE_READONLY);
+    const std::string before = e2e::ReadFileBytes(Roaming(1));
+    LoadHistory();
+    SearchRoot = "D:\\Films\\";
+    RememberTerm(SearchRoot, "dog");
+    RememberTerm(SearchRoot, "elk");
+    ForgetTerm(SearchRoot, "dog");
+    SetFileAttributesA(Roaming(1).c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(e2e::ReadFileBytes(Roaming(1)), before);
+    EXPECT_EQ(ReadHistoryFile(Roaming(3)), "D:\\Films\\|elk");
+    EXPECT_FALSE(FileExists(Roaming(4)));
+    LoadHistory();
+    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"cat", "elk"}));
+}
+
 TEST_F(History, RecordsOfOneFolderAreOneFolder) {
     Store(1, "D:\\Films\\|cat\ndog");
     Store(2, "C:\\Music\\|cat");
