@@ -2,6 +2,7 @@
 
 #include "base/shared_state.h"
 #include "scan/scan_win.h"
+#include "tests/e2e/driver_win.h"
 #include "ui/search_flow_win.h"
 
 #include <windows.h>
@@ -47,6 +48,37 @@ double BenchNow() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return static_cast<double>(now.QuadPart) / frequency;
+}
+
+double MsToWindow(const std::string& exe, const std::string& commandLine, const std::function<bool(HWND)>& ready) {
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    const double start = BenchNow();
+    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        return -1;
+    }
+    HWND window = nullptr;
+    while (BenchNow() - start < 20) {
+        window = e2e::FindTopWindow(info.dwProcessId, nullptr, nullptr);
+        if (window && (!ready || ready(window))) {
+            break;
+        }
+        window = nullptr;
+        Sleep(0);
+    }
+    const double elapsed = (BenchNow() - start) * 1e3;
+    if (window) {
+        PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    if (WaitForSingleObject(info.hProcess, 10000) != WAIT_OBJECT_0) {
+        TerminateProcess(info.hProcess, 1);
+    }
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return window ? elapsed : -1;
 }
 
 void ScanAndMatch(const std::string& root, const std::string& term, double* scanS, double* matchS) {

@@ -2,6 +2,9 @@
 // What the benchmarks share: the clock and the figures taken over rounds; for the scan and the
 // search flow, their yardstick, a bare recursive FindFirstFileA walk that only counts the files and
 // their name bytes with nothing of the program's own around it, and the scan as the program runs it.
+#include <windows.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,12 @@ void BareList(const std::string& folder, bool basic, Listed& out);
 
 // Seconds of the performance counter.
 double BenchNow();
+
+// Milliseconds from CreateProcess of the command line to a visible top-level window of the process
+// that is ready (any such window when ready is empty); -1 when none comes within 20 s. The window
+// is closed and the process waited for (ended after 10 s) afterwards.
+double MsToWindow(const std::string& exe, const std::string& commandLine,
+                  const std::function<bool(HWND)>& ready = {});
 
 // One ScanFolder and FilterByTerm of SearchRoot = root as the program runs them (its pump called
 // every 200 files); the two times in *scanS and *matchS.

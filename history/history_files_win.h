@@ -18,6 +18,20 @@ constexpr long long kHistoryFileSizeLimit = 64LL * 1024 * 1024;
 // such a name are no history file.
 std::vector<int> HistoryFileNumbers(const std::string& folder);
 
+// One history file as a folder's listing shows it: a file replaced or changed since shows another
+// size or time.
+struct HistoryFileStamp {
+    int number = 0;
+    unsigned long sizeHigh = 0;
+    unsigned long sizeLow = 0;
+    unsigned long long created = 0;
+    unsigned long long written = 0;
+    bool operator==(const HistoryFileStamp&) const = default;
+};
+// The history files of the folder with their stamps, by the rule and in the order of
+// HistoryFileNumbers.
+std::vector<HistoryFileStamp> ListHistoryFiles(const std::string& folder);
+
 // The old place of history file n: the current directory, where backups are written.
 std::string OldPlacePath(const std::string& currentDirectory, int n);
 

@@ -39,42 +39,6 @@ std::string DecryptRecord(const std::optional<std::string>& ciphertext) {
     return CipherDecrypt(ciphertext ? *ciphertext : std::string(), HistoryKey());
 }
 
-// One history file as the roaming folder's listing shows it: a file replaced or changed since
-// shows another size or time.
-struct HistoryFileStamp {
-    int number = 0;
-    DWORD sizeHigh = 0;
-    DWORD sizeLow = 0;
-    FILETIME created{};
-    FILETIME written{};
-    bool SameAs(const HistoryFileStamp& other) const {
-        return number == other.number && sizeHigh == other.sizeHigh && sizeLow == other.sizeLow &&
-               CompareFileTime(&created, &other.created) == 0 && CompareFileTime(&written, &other.written) == 0;
-    }
-};
-
-// Every history file of the folder (its path ends in a backslash), ascending, past any gap.
-std::vector<HistoryFileStamp> ListHistoryFiles(const std::string& folder) {
-    std::vector<HistoryFileStamp> files;
-    ErrorModeGuard quiet;
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW(AnsiToWide(folder + "plomak.*").c_str(), &entry));
-    if (!find) {
-        return files;
-    }
-    do {
-        const std::optional<int> n = HistoryFileNumber(WideToAnsi(entry.cFileName));
-        if (n && !(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            files.push_back({*n, entry.nFileSizeHigh, entry.nFileSizeLow, entry.ftCreationTime, entry.ftLastWriteTime});
-        }
-    } while (FindNextFileW(find.get(), &entry));
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
-    // One number under two letter cases (a case-sensitive folder) is one file to the program.
-    files.erase(std::unique(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.number == b.number; }),
-                files.end());
-    return files;
-}
-
 // What one history file held when it was read.
 struct HistoryFileRead {
     HistoryFileStamp stamp;
@@ -134,7 +98,7 @@ HistoryRecords ReadRecords(const std::string& roaming, const HistoryRecords* unc
             }
             if (known < unchanged->files.size()) {
                 const HistoryFileRead& before = unchanged->files[known];
-                if (before.read && before.stampCurrent && before.stamp.SameAs(stamp)) {
+                if (before.read && before.stampCurrent && before.stamp == stamp) {
                     file = before;
                 }
             }
@@ -358,6 +322,29 @@ std::string LocalAppDataFolder() {
 }
 
 std::string RoamingFolder() { return RoamingFromLocal(LocalAppDataFolder()); }
+
+std::vector<HistoryFileStamp> ListHistoryFiles(const std::string& folder) {
+    std::vector<HistoryFileStamp> files;
+    ErrorModeGuard quiet;
+    WIN32_FIND_DATAW entry;
+    UniqueFind find(FindFirstFileW(AnsiToWide(folder + "plomak.*").c_str(), &entry));
+    if (!find) {
+        return files;
+    }
+    const auto time = [](const FILETIME& t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    do {
+        const std::optional<int> n = HistoryFileNumber(WideToAnsi(entry.cFileName));
+        if (n && !(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            files.push_back({*n, entry.nFileSizeHigh, entry.nFileSizeLow, time(entry.ftCreationTime),
+                             time(entry.ftLastWriteTime)});
+        }
+    } while (FindNextFileW(find.get(), &entry));
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
+    // One number under two letter cases (a case-sensitive folder) is one file to the program.
+    files.erase(std::unique(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.number == b.number; }),
+                files.end());
+    return files;
+}
 
 std::optional<std::string> ReadHistoryBytes(const std::string& path, bool* locked) {
     return ReadWholeFile(path, kHistoryFileSizeLimit, locked);

@@ -72,38 +72,6 @@ std::vector<std::string> WriteHistory(const std::string& roaming, int files) {
     return paths;
 }
 
-// Milliseconds from CreateProcess to the term box of the dialog (made once the history is
-// loaded and the box filled); -1 when it does not come. The dialog is closed afterwards.
-double TimeToTermBox(const std::string& exe, const std::string& folder) {
-    std::string line = "\"" + exe + "\" \"" + folder + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    const double start = BenchNow();
-    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        return -1;
-    }
-    HWND dialog = nullptr;
-    while (BenchNow() - start < 30) {
-        dialog = e2e::FindTopWindow(info.dwProcessId, "#32770", nullptr);
-        if (dialog && GetDlgItem(dialog, 99)) {
-            break;
-        }
-        dialog = nullptr;
-        Sleep(0);
-    }
-    const double elapsed = (BenchNow() - start) * 1e3;
-    if (dialog) {
-        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    }
-    if (WaitForSingleObject(info.hProcess, 15000) != WAIT_OBJECT_0) {
-        TerminateProcess(info.hProcess, 1);
-    }
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return dialog ? elapsed : -1;
-}
-
 int Startup(int argc, char** argv) {
     const std::string exes[2] = {argv[2], argv[3]};
     const int files = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1000;
@@ -116,7 +84,9 @@ int Startup(int argc, char** argv) {
     std::vector<double> times[2];
     for (int run = 0; run <= runs; ++run) {
         for (int b = 0; b < 2; ++b) {
-            const double ms = TimeToTermBox(exes[b], folder);
+            // The term box is made once the history is loaded and the box filled.
+            const double ms = MsToWindow(exes[b], "\"" + exes[b] + "\" \"" + folder + "\"",
+                                         [](HWND dialog) { return GetDlgItem(dialog, 99) != nullptr; });
             // The first round warms the system's caches for both and is not counted.
             if (run > 0 && ms >= 0) {
                 times[b].push_back(ms);

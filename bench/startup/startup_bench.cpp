@@ -1,54 +1,12 @@
 // Time from process start to a visible window: plomak.exe on a folder against an empty Win32
 // program, alternated run by run so both see the same machine. Prints medians and the difference.
+#include "bench/bench_support_win.h"
 #include "tests/e2e/driver_win.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-namespace {
-
-double Now() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-// Milliseconds from CreateProcess to the first visible top-level window of the process; -1 on failure.
-double TimeToWindow(const std::string& commandLine, const std::string& exe) {
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    const double start = Now();
-    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        return -1;
-    }
-    HWND window = nullptr;
-    while (!(window = e2e::FindTopWindow(info.dwProcessId, nullptr, nullptr)) && Now() - start < 20000) {
-        Sleep(0);
-    }
-    const double elapsed = Now() - start;
-    if (window) {
-        PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    }
-    if (WaitForSingleObject(info.hProcess, 10000) != WAIT_OBJECT_0) {
-        TerminateProcess(info.hProcess, 1);
-    }
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return window ? elapsed : -1;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
@@ -62,8 +20,8 @@ int main(int argc, char** argv) {
 
     std::vector<double> plomak, baseline;
     for (int i = 0; i < runs; ++i) {
-        const double a = TimeToWindow("\"" + program.ExePath() + "\" " + folder, program.ExePath());
-        const double b = TimeToWindow("\"" + empty + "\"", empty);
+        const double a = MsToWindow(program.ExePath(), "\"" + program.ExePath() + "\" " + folder);
+        const double b = MsToWindow(empty, "\"" + empty + "\"");
         if (a >= 0) plomak.push_back(a);
         if (b >= 0) baseline.push_back(b);
     }
