@@ -20,7 +20,8 @@ std::string OldPlacePath(const std::string& currentDirectory, int n);
 
 // Brings every history file of the old place (whatever numbers are missing) into the roaming folder
 // when the roaming folder lacks it, or holds a file of that name that reads but holds no record
-// while the old-place file holds one. A file brought in is writable. At no moment does the roaming
+// while the old-place file holds one. With the cipher library, an old-place file that reads but
+// holds no record stays where it is. A file brought in is writable. At no moment does the roaming
 // folder hold part of a file under a history file's name, whenever the process ends; temporaries
 // that a killed copy left there are removed first.
 void BringInOldPlaceFiles(const std::string& currentDirectory, const std::string& roaming);

@@ -50,6 +50,8 @@ void RemoveLeftTemporaries(const std::string& roaming) {
     });
 }
 
+bool ReadsWithoutRecord(const std::string& path) { return ReadHistoryBytes(path) && ReadHistoryFile(path).empty(); }
+
 // A new file of plomak's own in the roaming folder for history file n, open for writing and shared
 // with nobody; its name in *path.
 UniqueFile CreateTemporary(const std::string& roaming, int n, std::wstring* path) {
@@ -168,9 +170,15 @@ void BringInOldPlaceFiles(const std::string& currentDirectory, const std::string
         // A fresh profile has no roaming folder yet.
         CreateFolders(roaming + HistoryFileName(numbers.front()));
     }
+    const bool canTell = CipherAvailable();
     for (const int n : numbers) {
         const std::string oldPath = OldPlacePath(currentDirectory, n);
         const std::string newPath = roaming + HistoryFileName(n);
+        // With the library, a file that reads but holds no record is another program's file of that
+        // name, or damage, and stays where it is; without it nothing can be told, and it comes as it is.
+        if (!WithinHistorySize(oldPath) || (canTell && ReadsWithoutRecord(oldPath))) {
+            continue;
+        }
         if (!FileExists(newPath)) {
             BringIn(oldPath, newPath, roaming, n);
             continue;
@@ -178,7 +186,7 @@ void BringInOldPlaceFiles(const std::string& currentDirectory, const std::string
         // A roaming file that reads but holds no record (half written by a copy that was killed, or
         // damaged) gives way to an original that holds one. One that cannot be read at the moment
         // (locked by another program) is left: it may well hold newer terms than the original.
-        if (CipherAvailable() && ReadHistoryBytes(newPath) && ReadHistoryFile(newPath).empty()) {
+        if (canTell && ReadsWithoutRecord(newPath)) {
             CopyIntoPlace(oldPath, newPath, roaming, n, true);
         }
     }

@@ -26,15 +26,10 @@ using namespace history_test;
 const char* const kOthers[] = {"plomak.001.tmp", "plomak.01", "plomak.001.in-0000000g.tmp", "plomak.002.in-1234.tmp",
                                "plo1A2B.tmp", "notes.txt", "plomak.001.bak"};
 
-class OldPlace : public testing::Test {
+class OldPlace : public FreshFolders {
 protected:
     void SetUp() override {
-        roaming = RoamingFolder();
-        e2e::RemoveTree(RoamingPath());
-        work = ScratchFolder() + "\\old-place-" + testing::UnitTest::GetInstance()->current_test_info()->name();
-        e2e::RemoveTree(work);
-        e2e::MakeFolders(work + "\\records");
-        ASSERT_TRUE(SetCurrentDirectoryA(work.c_str()));
+        FreshFolders::SetUp();
         for (const char* name : kOthers) {
             ASSERT_TRUE(e2e::WriteFileBytes(roaming + name, std::string("roaming ") + name));
             ASSERT_TRUE(e2e::WriteFileBytes(Old(name), std::string("here ") + name));
@@ -46,26 +41,13 @@ protected:
             EXPECT_EQ(e2e::ReadFileBytes(roaming + name), std::string("roaming ") + name);
             EXPECT_EQ(e2e::ReadFileBytes(Old(name)), std::string("here ") + name);
         }
-        SetCurrentDirectoryA(ScratchFolder().c_str());
-        e2e::RemoveTree(work);
-        e2e::RemoveTree(RoamingPath());
-    }
-    std::string RoamingPath() const { return roaming.substr(0, roaming.size() - 1); }
-    std::string Roaming(int n) const { return roaming + HistoryFileName(n); }
-    std::string Old(const std::string& name) const { return work + "\\" + name; }
-    std::string Old(int n) const { return Old(HistoryFileName(n)); }
-    // The ciphertext the program writes for the record (each call encrypts anew).
-    std::string Ciphertext(const std::string& record) const {
-        const std::string path = work + "\\records\\plomak.001";
-        WriteHistoryFile(path, record);
-        EXPECT_EQ(ReadHistoryFile(path), record);
-        return e2e::ReadFileBytes(path);
+        FreshFolders::TearDown();
     }
     // The names of a folder that are not other programs' files.
     static std::vector<std::string> OwnNames(const std::string& folder) {
         std::vector<std::string> names;
         for (const std::string& name : Listing(folder)) {
-            if (std::find(std::begin(kOthers), std::end(kOthers), name) == std::end(kOthers) && name != "records") {
+            if (std::find(std::begin(kOthers), std::end(kOthers), name) == std::end(kOthers)) {
                 names.push_back(name);
             }
         }
@@ -76,8 +58,6 @@ protected:
         return (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY) != 0;
     }
 
-    std::string roaming;
-    std::string work;
 };
 
 enum class Kind { Record, Bytes, HalfOf, Folder };
@@ -120,11 +100,11 @@ TEST_F(OldPlace, BringsInWhatTheRoamingFolderLacksOrCannotRead) {
          {{1, Kind::HalfOf, "D:\\A\\|cat"}, {2, Kind::Bytes, ""}},
          {{1, From::Roaming}, {2, From::Roaming}},
          {1, 2}},
-        {"a file without a record comes when the roaming folder lacks it, byte for byte",
-         {{4, Kind::Bytes, junk}, {6, Kind::Bytes, ""}},
+        {"a file that reads but holds no record is another program's, and stays",
+         {{4, Kind::Bytes, junk}, {6, Kind::Bytes, ""}, {7, Kind::HalfOf, "D:\\A\\|a"}},
          {},
-         {{4, From::Old}, {6, From::Old}},
-         {}},
+         {},
+         {4, 6, 7}},
         {"folders of a history file's name are no history file",
          {{1, Kind::Record, "D:\\A\\|a"}, {2, Kind::Folder, ""}},
          {{1, Kind::Folder, ""}},
