@@ -50,7 +50,9 @@ void RemoveLeftTemporaries(const std::string& roaming) {
     });
 }
 
-bool ReadsWithoutRecord(const std::string& path) { return ReadHistoryBytes(path) && ReadHistoryFile(path).empty(); }
+// True for a file that can be read but holds no record (empty, half written or damaged, or another
+// program's file of that name); false for a record and for a file that cannot be read at the moment.
+bool ReadsWithoutRecord(const std::string& path) { return ReadHistoryFile(path).empty() && ReadHistoryBytes(path); }
 
 // A new file of plomak's own in the roaming folder for history file n, open for writing and shared
 // with nobody; its name in *path.
@@ -174,20 +176,23 @@ void BringInOldPlaceFiles(const std::string& currentDirectory, const std::string
     for (const int n : numbers) {
         const std::string oldPath = OldPlacePath(currentDirectory, n);
         const std::string newPath = roaming + HistoryFileName(n);
-        // With the library, a file that reads but holds no record is another program's file of that
-        // name, or damage, and stays where it is; without it nothing can be told, and it comes as it is.
+        const bool inRoaming = FileExists(newPath);
+        // A roaming file gives way only when it reads but holds no record (half written by a copy
+        // that was killed, or damaged). One that cannot be read at the moment (locked by another
+        // program) is left: it may well hold newer terms than the original.
+        if (inRoaming && !(canTell && ReadsWithoutRecord(newPath))) {
+            continue;
+        }
+        // With the library, an old-place file that reads but holds no record is another program's
+        // file of that name, or damage, and stays where it is; without it nothing can be told, and it
+        // comes as it is.
         if (!WithinHistorySize(oldPath) || (canTell && ReadsWithoutRecord(oldPath))) {
             continue;
         }
-        if (!FileExists(newPath)) {
-            BringIn(oldPath, newPath, roaming, n);
-            continue;
-        }
-        // A roaming file that reads but holds no record (half written by a copy that was killed, or
-        // damaged) gives way to an original that holds one. One that cannot be read at the moment
-        // (locked by another program) is left: it may well hold newer terms than the original.
-        if (canTell && ReadsWithoutRecord(newPath)) {
+        if (inRoaming) {
             CopyIntoPlace(oldPath, newPath, roaming, n, true);
+        } else {
+            BringIn(oldPath, newPath, roaming, n);
         }
     }
 }
