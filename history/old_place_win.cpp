@@ -32,6 +32,17 @@ void ForEachFileName(const std::string& folder, const char* pattern, const std::
     } while (FindNextFileW(find.get(), &entry));
 }
 
+// The size of a file; nothing for a folder or a path that names nothing.
+std::optional<long long> FileSizeOf(const std::string& path) {
+    ErrorModeGuard quiet;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(AnsiToWide(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::nullopt;
+    }
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 void ClearReadOnly(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
@@ -138,13 +149,8 @@ void BringIn(const std::string& oldPath, const std::string& newPath, const std::
 std::optional<std::string> ReadHistoryBytes(const std::string& path) { return ReadWholeFile(path, kMaxHistoryFileSize); }
 
 bool WithinHistorySize(const std::string& path) {
-    ErrorModeGuard quiet;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(AnsiToWide(path).c_str(), GetFileExInfoStandard, &data)) {
-        return true;
-    }
-    const long long size = (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    return size <= kMaxHistoryFileSize;
+    const std::optional<long long> size = FileSizeOf(path);
+    return !size || *size <= kMaxHistoryFileSize;
 }
 
 std::vector<int> HistoryFileNumbers(const std::string& folder) {
@@ -176,12 +182,19 @@ void BringInOldPlaceFiles(const std::string& currentDirectory, const std::string
     for (const int n : numbers) {
         const std::string oldPath = OldPlacePath(currentDirectory, n);
         const std::string newPath = roaming + HistoryFileName(n);
-        const bool inRoaming = FileExists(newPath);
-        // A roaming file gives way only when it reads but holds no record (half written by a copy
-        // that was killed, or damaged). One that cannot be read at the moment (locked by another
-        // program) is left: it may well hold newer terms than the original.
-        if (inRoaming && !(canTell && ReadsWithoutRecord(newPath))) {
-            continue;
+        const std::optional<long long> roamingSize = FileSizeOf(newPath);
+        // A folder of that name counts as there too.
+        const bool inRoaming = roamingSize || FileExists(newPath);
+        // A roaming file gives way only when it is smaller than the original (what a killed copy
+        // leaves is a part of it, down to nothing) and reads but holds no record; one as large or
+        // larger is not read here, so that a start among backups costs no more than a look at the
+        // sizes. One that cannot be read at the moment (locked by another program) is left: it may
+        // well hold newer terms than the original.
+        if (inRoaming) {
+            const std::optional<long long> oldSize = FileSizeOf(oldPath);
+            if (!roamingSize || !oldSize || *roamingSize >= *oldSize || !canTell || !ReadsWithoutRecord(newPath)) {
+                continue;
+            }
         }
         // With the library, an old-place file that reads but holds no record is another program's
         // file of that name, or damage, and stays where it is; without it nothing can be told, and it

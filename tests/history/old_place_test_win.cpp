@@ -60,7 +60,8 @@ protected:
 
 };
 
-enum class Kind { Record, Bytes, HalfOf, Folder };
+// OldSized: other bytes, as many as the old place's file of that number holds.
+enum class Kind { Record, Bytes, HalfOf, Folder, OldSized };
 struct File {
     int n;
     Kind kind;
@@ -105,6 +106,11 @@ TEST_F(OldPlace, BringsInWhatTheRoamingFolderLacksOrCannotRead) {
          {},
          {},
          {4, 6, 7}},
+        {"a roaming file as large as its original, or larger, is taken as it is",
+         {{1, Kind::Record, "D:\\A\\|a"}, {2, Kind::Record, "D:\\B\\|b"}},
+         {{1, Kind::OldSized, ""}, {2, Kind::Bytes, RandomBytes(200, 4)}},
+         {{1, From::Roaming}, {2, From::Roaming}},
+         {1, 2}},
         {"folders of a history file's name are no history file",
          {{1, Kind::Record, "D:\\A\\|a"}, {2, Kind::Folder, ""}},
          {{1, Kind::Folder, ""}},
@@ -124,7 +130,9 @@ TEST_F(OldPlace, BringsInWhatTheRoamingFolderLacksOrCannotRead) {
                 e2e::MakeFolders(path);
                 return;
             }
-            std::string content = file.kind == Kind::Bytes ? file.text : Ciphertext(file.text);
+            std::string content = file.kind == Kind::Bytes      ? file.text
+                                  : file.kind == Kind::OldSized ? RandomBytes(oldBytes.at(file.n).size(), 3)
+                                                                : Ciphertext(file.text);
             if (file.kind == Kind::HalfOf) {
                 content.resize(content.size() / 2);
             }
