@@ -7,8 +7,6 @@
 // The bytes of a history file, or nothing when it cannot be read. No history file of ours comes
 // near the size limit; a larger file is not read.
 std::optional<std::string> ReadHistoryBytes(const std::string& path);
-// False for a file larger than that limit: whatever its name, it is no history file of ours.
-bool WithinHistorySize(const std::string& path);
 
 // The numbers of the history files in the folder (its path ends in a backslash), ascending: every
 // file named as HistoryFileName names one, whatever numbers are missing between them. Folders of
@@ -19,9 +17,14 @@ std::vector<int> HistoryFileNumbers(const std::string& folder);
 std::string OldPlacePath(const std::string& currentDirectory, int n);
 
 // Brings every history file of the old place (whatever numbers are missing) into the roaming folder
-// when the roaming folder lacks it, or holds a file of that name that reads but holds no record
-// while the old-place file holds one. With the cipher library, an old-place file that reads but
-// holds no record stays where it is. A file brought in is writable. At no moment does the roaming
+// when the roaming folder lacks it, or holds a file of that name, smaller than the old-place file,
+// that reads but holds no record while the old-place file holds one (what a copy killed midway
+// leaves). With the cipher library, an old-place file that reads but holds no record stays where
+// it is. A file brought in is writable. At no moment does the roaming
 // folder hold part of a file under a history file's name, whenever the process ends; temporaries
 // that a killed copy left there are removed first.
 void BringInOldPlaceFiles(const std::string& currentDirectory, const std::string& roaming);
+
+// False for a file larger than the limit of ReadHistoryBytes: whatever its name, it is no history
+// file of ours.
+bool WithinHistorySize(const std::string& path);
