@@ -4,6 +4,7 @@
 #include "base/file_win.h"
 #include "base/path.h"
 #include "base/system_win.h"
+#include "history/cipher_import_win.h"
 #include "history/history_files_win.h"
 
 #include <windows.h>
@@ -20,20 +21,45 @@ bool SameFolder(const std::string& a, const std::string& b) {
     return FolderMatches(JoinPath(a, ""), JoinPath(b, ""));
 }
 
+// A history file to copy, with its bytes when they could be read.
+struct BackupSource {
+    int number = 0;
+    std::optional<std::string> bytes;
+};
+
+// Every history file of the roaming folder as it is now, whatever numbers are missing. With the
+// cipher library, a file that reads but holds no record (an empty or damaged one) is no history and
+// is left out; without it a record cannot be told from damage, and every file counts. A file that
+// cannot be read at the moment (locked) counts either way: it may hold a record; one too large for a
+// history file does not.
+std::vector<BackupSource> FilesToCopy(const std::string& roaming) {
+    const bool canTell = CipherAvailable();
+    std::vector<BackupSource> sources;
+    for (const int n : HistoryFileNumbers(roaming)) {
+        const std::string path = roaming + HistoryFileName(n);
+        BackupSource source{n, ReadHistoryBytes(path)};
+        if (source.bytes ? canTell && ReadHistoryFile(path).empty() : !WithinHistorySize(path)) {
+            continue;
+        }
+        sources.push_back(std::move(source));
+    }
+    return sources;
+}
+
 }  // namespace
 
 BackupResult CopyHistoryToCurrentDirectory() {
-    BackupResult result;
-    result.total = static_cast<int>(HistorySlots.size());
     const std::string currentDirectory = CurrentDirectory();
     const std::string roaming = RoamingFolder();
+    const std::vector<BackupSource> sources = FilesToCopy(roaming);
+    BackupResult result;
+    result.total = static_cast<int>(sources.size());
     // There the copies would be the history files themselves.
     if (SameFolder(currentDirectory, roaming)) {
         return result;
     }
-    for (const int n : HistorySlots) {
-        const std::optional<std::string> bytes = ReadHistoryBytes(roaming + HistoryFileName(n));
-        if (!bytes || !ReplaceFileContent(OldPlacePath(currentDirectory, n), *bytes)) {
+    for (const BackupSource& source : sources) {
+        if (!source.bytes || !ReplaceFileContent(OldPlacePath(currentDirectory, source.number), *source.bytes)) {
             ++result.failed;
         }
     }

@@ -73,3 +73,5 @@ std::string CipherEncrypt(std::string_view data, std::string_view key) {
 std::string CipherDecrypt(std::string_view data, std::string_view key) {
     return Call(Library().decrypt, data, key);
 }
+
+bool CipherAvailable() { return Library().encrypt && Library().decrypt; }

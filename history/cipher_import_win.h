@@ -6,3 +6,6 @@
 
 std::string CipherEncrypt(std::string_view data, std::string_view key);
 std::string CipherDecrypt(std::string_view data, std::string_view key);
+// True when the library beside the program is loaded with both exports: only then can a file be
+// told to hold a record or not.
+bool CipherAvailable();

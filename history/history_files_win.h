@@ -35,5 +35,15 @@ std::vector<HistoryFileStamp> ListHistoryFiles(const std::string& folder);
 // The old place of history file n: the current directory, where backups are written.
 std::string OldPlacePath(const std::string& currentDirectory, int n);
 
-// Moves the history files of the old place that the roaming folder lacks into it.
+// Brings every history file of the old place (whatever numbers are missing) into the roaming folder
+// when the roaming folder lacks it, or holds a file of that name, smaller than the old-place file,
+// that reads but holds no record while the old-place file holds one (what a copy killed midway
+// leaves). With the cipher library, an old-place file that reads but holds no record stays where
+// it is. A file brought in is writable. At no moment does the roaming
+// folder hold part of a file under a history file's name, whenever the process ends; temporaries
+// that a killed copy left there are removed first.
 void BringInOldPlaceFiles(const std::string& currentDirectory, const std::string& roaming);
+
+// False for a file larger than the limit of ReadHistoryBytes: whatever its name, it is no history
+// file of ours.
+bool WithinHistorySize(const std::string& path);

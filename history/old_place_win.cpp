@@ -5,34 +5,161 @@
 #include "base/handle_win.h"
 #include "base/path.h"
 #include "base/system_win.h"
+#include "history/cipher_import_win.h"
 #include "history/history.h"
+#include "history/history_win.h"
+#include "history/old_place.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 constexpr long long kMaxHistoryFileSize = 64LL * 1024 * 1024;
 
+// Calls back with the name of every file (not folder) in the folder that the pattern matches.
+void ForEachFileName(const std::string& folder, const char* pattern, const std::function<void(const std::string&)>& call) {
+    ErrorModeGuard quiet;
+    WIN32_FIND_DATAW entry;
+    UniqueFind find(FindFirstFileW(AnsiToWide(folder + pattern).c_str(), &entry));
+    if (!find) {
+        return;
+    }
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            call(WideToAnsi(entry.cFileName));
+        }
+    } while (FindNextFileW(find.get(), &entry));
+}
+
+// The size of a file; nothing for a folder or a path that names nothing.
+std::optional<long long> FileSizeOf(const std::string& path) {
+    ErrorModeGuard quiet;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(AnsiToWide(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::nullopt;
+    }
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+void ClearReadOnly(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+        !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    }
+}
+
+// Removes what a copy killed before its rename left in the roaming folder. A temporary that a running
+// copy still writes is held open without delete sharing, so its delete fails and it stays.
+void RemoveLeftTemporaries(const std::string& roaming) {
+    ForEachFileName(roaming, "plomak.*.tmp", [&](const std::string& name) {
+        if (BringInTemporaryNumber(name)) {
+            DeleteFileW(AnsiToWide(roaming + name).c_str());
+        }
+    });
+}
+
+// True for a file that can be read but holds no record (empty, half written or damaged, or another
+// program's file of that name); false for a record and for a file that cannot be read at the moment.
+bool ReadsWithoutRecord(const std::string& path) { return ReadHistoryFile(path).empty() && ReadHistoryBytes(path); }
+
+// A new file of plomak's own in the roaming folder for history file n, open for writing and shared
+// with nobody; its name in *path.
+UniqueFile CreateTemporary(const std::string& roaming, int n, std::wstring* path) {
+    std::uint32_t tag = GetCurrentProcessId() * 0x9E3779B1u ^ GetTickCount();
+    for (int attempt = 0; attempt < 16; ++attempt, ++tag) {
+        *path = AnsiToWide(roaming + BringInTemporaryName(n, tag));
+        UniqueFile file(CreateFileW(path->c_str(), GENERIC_WRITE | GENERIC_READ, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file || GetLastError() != ERROR_FILE_EXISTS) {
+            return file;
+        }
+    }
+    return UniqueFile();
+}
+
+// The old-place file's bytes go to a temporary in the roaming folder, reach the disk, and only then
+// take the history file's name, so that the name never stands for part of a file. With replace, the
+// roaming file is replaced, and only by a copy that holds a record. The original goes afterwards,
+// as a move would take it.
+void CopyIntoPlace(const std::string& oldPath, const std::string& newPath, const std::string& roaming, int n,
+                   bool replace) {
+    const std::optional<std::string> bytes = ReadHistoryBytes(oldPath);
+    if (!bytes) {
+        return;
+    }
+    const std::wstring target = AnsiToWide(newPath);
+    // A cleanup of another plomak starting at this moment may take the finished temporary before
+    // its rename; the copy is then made again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::wstring temporary;
+        bool complete = false;
+        {
+            UniqueFile file = CreateTemporary(roaming, n, &temporary);
+            if (!file) {
+                return;
+            }
+            complete = WriteAll(file.get(), *bytes) && FlushFileBuffers(file.get());
+        }
+        if (!complete || (replace && ReadHistoryFile(WideToAnsi(temporary)).empty())) {
+            DeleteFileW(temporary.c_str());
+            return;
+        }
+        if (replace) {
+            ClearReadOnly(target);
+        }
+        const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+        if (MoveFileExW(temporary.c_str(), target.c_str(), flags)) {
+            const std::wstring original = AnsiToWide(oldPath);
+            ClearReadOnly(original);
+            DeleteFileW(original.c_str());
+            return;
+        }
+        const DWORD error = GetLastError();
+        DeleteFileW(temporary.c_str());
+        if (error != ERROR_FILE_NOT_FOUND) {
+            return;
+        }
+    }
+}
+
+// Moves the old-place file into the roaming folder where both lie on one volume (a rename, which
+// a kill cannot split); elsewhere, or when the move fails for another reason, copies it.
+void BringIn(const std::string& oldPath, const std::string& newPath, const std::string& roaming, int n) {
+    const std::wstring source = AnsiToWide(oldPath);
+    // Before the move, so that a kill right after it cannot leave a read-only history file.
+    ClearReadOnly(source);
+    // Never MOVEFILE_COPY_ALLOWED: across volumes that is a copy under the history file's own name.
+    if (MoveFileExW(source.c_str(), AnsiToWide(newPath).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        ClearReadOnly(AnsiToWide(newPath));
+        return;
+    }
+    const DWORD error = GetLastError();
+    // Another plomak brought it in meanwhile, or a new record took the number.
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS || FileExists(newPath)) {
+        return;
+    }
+    CopyIntoPlace(oldPath, newPath, roaming, n, false);
+}
+
 }  // namespace
 
 std::optional<std::string> ReadHistoryBytes(const std::string& path) { return ReadWholeFile(path, kMaxHistoryFileSize); }
 
+bool WithinHistorySize(const std::string& path) {
+    const std::optional<long long> size = FileSizeOf(path);
+    return !size || *size <= kMaxHistoryFileSize;
+}
+
 std::vector<int> HistoryFileNumbers(const std::string& folder) {
     std::vector<int> numbers;
-    ErrorModeGuard quiet;
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW(AnsiToWide(folder + "plomak.*").c_str(), &entry));
-    if (!find) {
-        return numbers;
-    }
-    do {
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            continue;
-        }
-        if (const std::optional<int> n = HistoryFileNumber(WideToAnsi(entry.cFileName))) {
+    ForEachFileName(folder, "plomak.*", [&](const std::string& name) {
+        if (const std::optional<int> n = HistoryFileNumber(name)) {
             numbers.push_back(*n);
         }
-    } while (FindNextFileW(find.get(), &entry));
+    });
     std::sort(numbers.begin(), numbers.end());
     // One number under two letter cases (a case-sensitive folder) is one file to the program.
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
@@ -44,21 +171,41 @@ std::string OldPlacePath(const std::string& currentDirectory, int n) {
 }
 
 void BringInOldPlaceFiles(const std::string& currentDirectory, const std::string& roaming) {
-    for (int n = 1;; ++n) {
+    ErrorModeGuard quiet;
+    RemoveLeftTemporaries(roaming);
+    const std::vector<int> numbers = HistoryFileNumbers(JoinPath(currentDirectory, ""));
+    if (!numbers.empty()) {
+        // A fresh profile has no roaming folder yet.
+        CreateFolders(roaming + HistoryFileName(numbers.front()));
+    }
+    const bool canTell = CipherAvailable();
+    for (const int n : numbers) {
         const std::string oldPath = OldPlacePath(currentDirectory, n);
         const std::string newPath = roaming + HistoryFileName(n);
-        const bool inRoaming = FileExists(newPath);
-        if (!inRoaming && !FileExists(oldPath)) {
-            break;
-        }
-        if (!inRoaming) {
-            // A fresh profile has no roaming folder yet; the move needs it.
-            CreateFolders(newPath);
-            ErrorModeGuard quiet;
-            // The load ends at the first number the roaming folder lacks; later files wait for it.
-            if (!MoveFileA(oldPath.c_str(), newPath.c_str()) && !FileExists(newPath)) {
-                break;
+        const std::optional<long long> roamingSize = FileSizeOf(newPath);
+        // A folder of that name counts as there too.
+        const bool inRoaming = roamingSize || FileExists(newPath);
+        // A roaming file gives way only when it is smaller than the original (what a killed copy
+        // leaves is a part of it, down to nothing) and reads but holds no record; one as large or
+        // larger is not read here, so that a start among backups costs no more than a look at the
+        // sizes. One that cannot be read at the moment (locked by another program) is left: it may
+        // well hold newer terms than the original.
+        if (inRoaming) {
+            const std::optional<long long> oldSize = FileSizeOf(oldPath);
+            if (!roamingSize || !oldSize || *roamingSize >= *oldSize || !canTell || !ReadsWithoutRecord(newPath)) {
+                continue;
             }
+        }
+        // With the library, an old-place file that reads but holds no record is another program's
+        // file of that name, or damage, and stays where it is; without it nothing can be told, and it
+        // comes as it is.
+        if (!WithinHistorySize(oldPath) || (canTell && ReadsWithoutRecord(oldPath))) {
+            continue;
+        }
+        if (inRoaming) {
+            CopyIntoPlace(oldPath, newPath, roaming, n, true);
+        } else {
+            BringIn(oldPath, newPath, roaming, n);
         }
     }
 }

@@ -65,6 +65,44 @@ TEST_F(BackupScenario, CopiesTheLoadedFilesAndSaysDone) {
     EXPECT_EQ(e2e::ReadFileBytes(here + "\\plomak.007"), "not ours");
 }
 
+// Files past a gap are history as much as any other.
+TEST_F(BackupScenario, CopiesPastGaps) {
+    e2e::RemoveTree(Roaming(2));
+    WriteHistoryFile(Roaming(9), "F:\\Far\\|elk");
+    WriteHistoryFile(Roaming(1000), "G:\\Farther\\|yak");
+    const std::string here = temp.Sub("gaps", true);
+    EXPECT_EQ(RunBackup(here), "Backup done.");
+    for (int n : {1, 4, 9, 1000}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(e2e::ReadFileBytes(here + "\\" + HistoryFileName(n)), e2e::ReadFileBytes(Roaming(n)));
+    }
+    EXPECT_EQ(history_test::Listing(here),
+              (std::vector<std::string>{"plomak.001", "plomak.004", "plomak.009", "plomak.1000"}));
+}
+
+// Without AES256.DLL beside the program no file can be told to hold a record: every history file
+// is copied as it is, or the message says that some could not be.
+TEST_F(BackupScenario, WithoutTheCipherLibraryCopiesEveryFileAsItIs) {
+    e2e::Program bare(temp.Sub("bare"));
+    DeleteFileA((bare.Folder() + "\\AES256.DLL").c_str());
+    ASSERT_FALSE(e2e::PathExists(bare.Folder() + "\\AES256.DLL"));
+    ASSERT_TRUE(e2e::WriteFileBytes(Roaming(7), "no record of ours"));
+    const std::string here = temp.Sub("bare-here", true);
+    ASSERT_TRUE(e2e::WriteFileBytes(here + "\\plomak.001", "an earlier copy"));
+    ASSERT_TRUE(bare.Start("/backup", here));
+    HWND box = e2e::WaitForTopWindow(bare.Pid(), "#32770", "plomak", kWait);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(e2e::MessageBoxText(box), "Backup done.");
+    e2e::DismissMessageBox(box);
+    EXPECT_TRUE(bare.WaitExit(kWait));
+    for (int n : {1, 2, 3, 4, 7}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(e2e::ReadFileBytes(here + "\\" + HistoryFileName(n)), e2e::ReadFileBytes(Roaming(n)));
+    }
+    EXPECT_EQ(history_test::Listing(here), (std::vector<std::string>{"plomak.001", "plomak.002", "plomak.003",
+                                                                     "plomak.004", "plomak.007"}));
+}
+
 TEST_F(BackupScenario, ReadOnlyCurrentDirectoryShowsTheFailure) {
     char folder[MAX_PATH] = {};
     if (GetEnvironmentVariableA("PLOMAK_READONLY_DIR", folder, MAX_PATH) == 0) {

@@ -249,21 +249,24 @@ TEST_F(History, LoadLeavesTheOldPlaceWhenTheRoamingFileIsThere) {
     ASSERT_TRUE(e2e::WriteFileBytes(Old(3), oldBytes));
     Store(1, "D:\\Films\\|new");
     LoadHistory();
-    EXPECT_EQ(HistoryTerms, Names({"new"}));
+    EXPECT_EQ(HistorySlots, (std::vector<int>{1, 3}));
+    EXPECT_EQ(HistoryTerms, Names({"new", "old"}));
     EXPECT_EQ(e2e::ReadFileBytes(Old(1)), oldBytes);
-    // Beyond the first gap nothing is moved.
-    EXPECT_EQ(e2e::ReadFileBytes(Old(3)), oldBytes);
-    EXPECT_FALSE(FileExists(Roaming(3)));
+    // Past the gap the old place's file is brought in, and loaded like any other.
+    EXPECT_FALSE(FileExists(Old(3)));
+    EXPECT_EQ(e2e::ReadFileBytes(Roaming(3)), oldBytes);
 }
 
-TEST_F(History, LoadMovesNothingPastAMissingFirstFile) {
+TEST_F(History, LoadBringsInPastAMissingFirstFile) {
     Store(2, "D:\\Films\\|cat");
     const std::string bytes = e2e::ReadFileBytes(Roaming(2));
     e2e::RemoveTree(RoamingFolderPath());
     ASSERT_TRUE(e2e::WriteFileBytes(Old(2), bytes));
     LoadHistory();
-    EXPECT_TRUE(HistorySlots.empty());
-    EXPECT_EQ(e2e::ReadFileBytes(Old(2)), bytes);
+    EXPECT_EQ(HistorySlots, (std::vector<int>{2}));
+    EXPECT_EQ(HistoryTerms, Names({"cat"}));
+    EXPECT_FALSE(FileExists(Old(2)));
+    EXPECT_EQ(e2e::ReadFileBytes(Roaming(2)), bytes);
 }
 
 TEST_F(History, RememberWritesTheFolderRecord) {
@@ -664,10 +667,12 @@ TEST_F(Backup, FailedCopiesAreCountedAndEarlierCopiesKept) {
     MakeHistory();
     ASSERT_TRUE(e2e::WriteFileBytes(Old(1), "a read-only earlier copy"));
     SetFileAttributesA(Old(1).c_str(), FILE_ATTRIBUTE_READONLY);
-    // Gone from the roaming folder since it was loaded.
-    e2e::RemoveTree(Roaming(4));
+    // Held by another program that lets no one read it.
+    HANDLE held = CreateFileA(Roaming(4).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     ASSERT_TRUE(e2e::WriteFileBytes(Old(4), "an earlier copy"));
     const BackupResult result = CopyHistoryToCurrentDirectory();
+    CloseHandle(held);
     SetFileAttributesA(Old(1).c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(result.total, 3);
     EXPECT_EQ(result.failed, 2);
