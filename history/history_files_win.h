@@ -5,11 +5,9 @@
 #include <vector>
 
 // The bytes of a history file, or nothing when it cannot be read. No history file of ours comes
-// near the size limit; a larger file is not read.
-std::optional<std::string> ReadHistoryBytes(const std::string& path);
-// The same, telling in *locked whether the file could not be opened because another program holds
-// it without sharing (it may be readable a moment later).
-std::optional<std::string> ReadHistoryBytes(const std::string& path, bool* locked);
+// near the size limit; a larger file is not read. With locked, tells whether the file could not be
+// opened because another program holds it without sharing (it may be readable a moment later).
+std::optional<std::string> ReadHistoryBytes(const std::string& path, bool* locked = nullptr);
 // No history file of ours comes near this size.
 constexpr long long kHistoryFileSizeLimit = 64LL * 1024 * 1024;
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr long long kMaxHistoryFileSize = 64LL * 1024 * 1024;
-
 // Calls back with the name of every file (not folder) in the folder that the pattern matches.
 void ForEachFileName(const std::string& folder, const char* pattern, const std::function<void(const std::string&)>& call) {
     ErrorModeGuard quiet;
@@ -146,23 +144,16 @@ void BringIn(const std::string& oldPath, const std::string& newPath, const std::
 
 }  // namespace
 
-std::optional<std::string> ReadHistoryBytes(const std::string& path) { return ReadWholeFile(path, kMaxHistoryFileSize); }
-
 bool WithinHistorySize(const std::string& path) {
     const std::optional<long long> size = FileSizeOf(path);
-    return !size || *size <= kMaxHistoryFileSize;
+    return !size || *size <= kHistoryFileSizeLimit;
 }
 
 std::vector<int> HistoryFileNumbers(const std::string& folder) {
     std::vector<int> numbers;
-    ForEachFileName(folder, "plomak.*", [&](const std::string& name) {
-        if (const std::optional<int> n = HistoryFileNumber(name)) {
-            numbers.push_back(*n);
-        }
-    });
-    std::sort(numbers.begin(), numbers.end());
-    // One number under two letter cases (a case-sensitive folder) is one file to the program.
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    for (const HistoryFileStamp& file : ListHistoryFiles(folder)) {
+        numbers.push_back(file.number);
+    }
     return numbers;
 }
 
