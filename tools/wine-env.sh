@@ -1,6 +1,7 @@
 # Sourced: the environment every Wine process of the project runs in.
 # PLOMAK_WINE_ROOT: folder holding the prefixes and scratch folders (inside the build folder).
-# PLOMAK_PREFIX_KIND: "test" (app data redirected per run through PLOMAK_APPDATA) or "user" (plain prefix for ./run).
+# PLOMAK_PREFIX_KIND: "test" (app data redirected per run through PLOMAK_APPDATA), "user" (plain prefix for
+# ./run), or "dpiN": a test prefix whose display has N dots per inch (120 is 125 %, 144 is 150 %, 192 is 200 %).
 : "${PLOMAK_WINE_ROOT:?PLOMAK_WINE_ROOT must name a folder inside the build folder}"
 : "${PLOMAK_PREFIX_KIND:=test}"
 export WINEPREFIX="$PLOMAK_WINE_ROOT/prefix-$PLOMAK_PREFIX_KIND"
@@ -11,6 +12,14 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # PLOMAK_WINE_LOCALE picks another UTF-8 locale (its legacy code page becomes the system's).
 export LC_ALL=${PLOMAK_WINE_LOCALE:-C.UTF-8} LANG=${PLOMAK_WINE_LOCALE:-C.UTF-8}
 unset LANGUAGE
+
+# True for the prefixes the tests run in.
+plomak_test_prefix() {
+    case $PLOMAK_PREFIX_KIND in
+        test|dpi[0-9]*) return 0 ;;
+        *) return 1 ;;
+    esac
+}
 
 # Debian's Wine does not find the fonts of its fonts-wine package by itself, and "MS Sans Serif"
 # then falls back to an antialiased outline font. Windows keeps its fonts in the Fonts folder.
@@ -38,11 +47,20 @@ plomak_prepare_prefix() {
         plomak_install_fonts
         # A crashing program ends with its exit code instead of waiting in the crash dialog.
         wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-        if [ "$PLOMAK_PREFIX_KIND" = test ]; then
+        if plomak_test_prefix; then
             # Each test run gets its own local app-data folder, so tests that keep history run side by side.
             wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
                 /v 'Local AppData' /t REG_EXPAND_SZ /d '%PLOMAK_APPDATA%\Local' /f >/dev/null 2>&1
         fi
+        case $PLOMAK_PREFIX_KIND in
+            dpi[0-9]*)
+                # Wine takes the display's scale from these two values; the next process sees it.
+                dpi=${PLOMAK_PREFIX_KIND#dpi}
+                wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+                wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
+                    /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+                ;;
+        esac
         wineserver -w
         touch "$WINEPREFIX/.plomak-ready"
     ) 9>"$PLOMAK_WINE_ROOT/.prefix-$PLOMAK_PREFIX_KIND.lock"

@@ -2,15 +2,17 @@
 
 #include "ui/decoration.h"
 #include "ui/dialog_host_win.h"
+#include "ui/layout.h"
 #include "ui/main_dialog_win.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
 
 WNDPROC PreviousCanvasProc = nullptr;
-HFONT CanvasFont = nullptr;  // made once per process
+std::vector<std::pair<int, HFONT>> CanvasFonts;  // one per DPI, made once per process
 std::vector<CanvasSurface*> LiveSurfaces;
 
 // With a working memory DC and pen, LineTo fails only while GDI is short of memory, which can pass:
@@ -78,15 +80,42 @@ CanvasSurface::~CanvasSurface() {
     }
 }
 
-std::unique_ptr<CanvasSurface> SetUpCanvas(HWND canvas) {
+namespace {
+
+HFONT CanvasFontAtDpi(int dpi) {
+    for (const auto& [fontDpi, font] : CanvasFonts) {
+        if (fontDpi == dpi) {
+            return font;
+        }
+    }
+    LOGFONTA font{};
+    font.lfHeight = -ScaleToDpi(CanvasFontHeight, dpi);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(font.lfFaceName, DialogFaceAtDpi(dpi), LF_FACESIZE);
+    HFONT made = CreateFontIndirectA(&font);
+    if (made) {
+        CanvasFonts.emplace_back(dpi, made);
+    }
+    return made;
+}
+
+}  // namespace
+
+std::unique_ptr<CanvasSurface> SetUpCanvas(HWND canvas, int dpi) {
     PreviousCanvasProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(canvas, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CanvasProc)));
+    return MakeCanvasSurface(canvas, dpi);
+}
+
+std::unique_ptr<CanvasSurface> MakeCanvasSurface(HWND canvas, int dpi) {
     HDC windowDc = GetDC(canvas);
     if (!windowDc) {
         return nullptr;
     }
     auto surface = std::make_unique<CanvasSurface>();
     surface->canvas = canvas;
+    surface->dpi = UsableDpi(dpi);
     RECT client{};
     GetClientRect(canvas, &client);
     surface->width = client.right - client.left;
@@ -101,15 +130,9 @@ std::unique_ptr<CanvasSurface> SetUpCanvas(HWND canvas) {
     surface->previousBitmap = SelectObject(dc, surface->bitmap.get());
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
 
-    if (!CanvasFont) {
-        LOGFONTA font{};
-        font.lfHeight = -(GetDeviceCaps(dc, LOGPIXELSY) * 8 / 72);
-        font.lfWeight = FW_NORMAL;
-        font.lfCharSet = DEFAULT_CHARSET;
-        lstrcpynA(font.lfFaceName, "MS Sans Serif", LF_FACESIZE);
-        CanvasFont = CreateFontIndirectA(&font);
+    if (HFONT font = CanvasFontAtDpi(surface->dpi)) {
+        surface->previousFont = SelectObject(dc, font);
     }
-    surface->previousFont = SelectObject(dc, CanvasFont);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     surface->lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
@@ -139,18 +162,26 @@ BOOL PaintCanvas(const CanvasSurface* surface, const DRAWITEMSTRUCT& item) {
 
 namespace {
 
-// The dialog is still hidden while the picture is drawn, so this paints nothing yet.
+// Whether each stroke is shown as it is drawn: so while the dialog is hidden, where this paints
+// nothing; a picture drawn again while the dialog is shown is shown once, when it is whole.
+bool RefreshEachStroke = true;
+
 void RefreshCanvas(const CanvasSurface& surface) {
-    InvalidateRect(surface.canvas, nullptr, FALSE);
-    UpdateWindow(surface.canvas);
+    if (RefreshEachStroke) {
+        InvalidateRect(surface.canvas, nullptr, FALSE);
+        UpdateWindow(surface.canvas);
+    }
 }
+
+// Width 0 is the one-pixel cosmetic pen of the picture at 96 DPI.
+int PenWidth(int width) { return width <= 1 ? 0 : width; }
 
 // GDI draws the start pixel and leaves out the end pixel. A stroke whose pen cannot be made is
 // left out rather than drawn with whatever pen the DC holds.
-void StrokeLine(CanvasSurface& surface, int x1, int y1, int x2, int y2, COLORREF colour) {
+void StrokeLine(CanvasSurface& surface, int x1, int y1, int x2, int y2, COLORREF colour, int width = 0) {
     const HDC dc = surface.dc.get();
     MoveToEx(dc, x1, y1, nullptr);
-    UniqueGdi pen(CreatePen(PS_SOLID, 0, colour));
+    UniqueGdi pen(CreatePen(PS_SOLID, PenWidth(width), colour));
     if (pen) {
         ScopedSelect selectPen(dc, pen.get());
         for (int attempt = 0; attempt < LineAttempts && !LineTo(dc, x2, y2); ++attempt) {
@@ -165,7 +196,7 @@ void StrokeLine(CanvasSurface& surface, int x1, int y1, int x2, int y2, COLORREF
 
 void StrokeRoundedBox(CanvasSurface& surface, const EmblemShape& box, COLORREF colour) {
     const HDC dc = surface.dc.get();
-    UniqueGdi pen(CreatePen(PS_SOLID, 0, colour));
+    UniqueGdi pen(CreatePen(PS_SOLID, PenWidth(EmblemPenWidth(surface.dpi)), colour));
     if (pen) {
         ScopedSelect selectPen(dc, pen.get());
         ScopedSelect selectBrush(dc, GetStockObject(NULL_BRUSH));
@@ -178,39 +209,60 @@ void StrokeRoundedBox(CanvasSurface& surface, const EmblemShape& box, COLORREF c
 // to the start of the next line.
 void PrintVersion(CanvasSurface& surface) {
     const HDC dc = surface.dc.get();
-    MoveToEx(dc, VersionTextX, VersionTextY, nullptr);
+    const int x = ScaleToDpi(VersionTextX, surface.dpi);
+    const int y = ScaleToDpi(VersionTextY, surface.dpi);
+    MoveToEx(dc, x, y, nullptr);
     SetTextColor(dc, VersionTextColour);
     SetBkColor(dc, 0);
     SetBkMode(dc, TRANSPARENT);
     TextOutA(dc, 0, 0, VersionText, sizeof VersionText - 1);
     RefreshCanvas(surface);
-    POINT at{VersionTextX, VersionTextY};
+    POINT at{x, y};
     GetCurrentPositionEx(dc, &at);
     surface.x = 0;
     surface.y = at.y + surface.lineHeight;
     MoveToEx(dc, surface.x, surface.y, nullptr);
 }
 
+void DrawPicture(CanvasSurface& surface) {
+    // Line i covers every pixel with x + y == i except its end pixel on row 0, which keeps the fill.
+    const int lines = GradientLineCountAtDpi(surface.dpi);
+    for (int i = 0; i < lines; ++i) {
+        const int grey = GradientGrey(i, surface.dpi);
+        StrokeLine(surface, 0, i, i, 0, RGB(grey, grey, grey));
+    }
+    JitterSequence jitter;
+    const int penWidth = EmblemPenWidth(surface.dpi);
+    for (const EmblemShape& shape : EmblemShapes(surface.dpi)) {
+        const COLORREF colour = JitteredGrey(jitter.Next());
+        if (shape.kind == EmblemShape::Box) {
+            StrokeRoundedBox(surface, shape, colour);
+        } else {
+            StrokeLine(surface, shape.x1, shape.y1, shape.x2, shape.y2, colour, penWidth);
+        }
+    }
+    PrintVersion(surface);
+}
+
+CanvasSurface* MainCanvasSurface() {
+    return MainDialog ? SurfaceOfCanvas(GetDlgItem(MainDialog, IdCanvas)) : nullptr;
+}
+
 }  // namespace
 
 void DrawDecoration() {
-    CanvasSurface* surface = MainDialog ? SurfaceOfCanvas(GetDlgItem(MainDialog, IdCanvas)) : nullptr;
+    if (CanvasSurface* surface = MainCanvasSurface()) {
+        DrawPicture(*surface);
+    }
+}
+
+void RedrawDecoration() {
+    CanvasSurface* surface = MainCanvasSurface();
     if (!surface) {
         return;
     }
-    // Line i covers every pixel with x + y == i except its end pixel on row 0, which keeps the fill.
-    for (int i = 0; i < GradientLineCount; ++i) {
-        const int grey = GradientGrey(i);
-        StrokeLine(*surface, 0, i, i, 0, RGB(grey, grey, grey));
-    }
-    JitterSequence jitter;
-    for (const EmblemShape& shape : EmblemShapes()) {
-        const COLORREF colour = JitteredGrey(jitter.Next());
-        if (shape.kind == EmblemShape::Box) {
-            StrokeRoundedBox(*surface, shape, colour);
-        } else {
-            StrokeLine(*surface, shape.x1, shape.y1, shape.x2, shape.y2, colour);
-        }
-    }
-    PrintVersion(*surface);
+    RefreshEachStroke = false;
+    DrawPicture(*surface);
+    RefreshEachStroke = true;
+    InvalidateRect(surface->canvas, nullptr, FALSE);
 }

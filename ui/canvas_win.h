@@ -14,6 +14,7 @@ struct CanvasSurface {
     HGDIOBJ previousFont = nullptr;
     int width = 0;
     int height = 0;
+    int dpi = 96;  // the picture is drawn at this scale
     int x = 0;  // current position
     int y = 0;
     int lineHeight = 0;
@@ -25,7 +26,10 @@ struct CanvasSurface {
 };
 
 // Installs the canvas window procedure and makes the surface; null when the canvas has no DC.
-std::unique_ptr<CanvasSurface> SetUpCanvas(HWND canvas);
+std::unique_ptr<CanvasSurface> SetUpCanvas(HWND canvas, int dpi);
+
+// A new, empty surface of the canvas's client size, for a picture at that DPI; null without a DC.
+std::unique_ptr<CanvasSurface> MakeCanvasSurface(HWND canvas, int dpi);
 
 // WM_DRAWITEM of a canvas: copies the surface; TRUE when handled.
 BOOL PaintCanvas(const CanvasSurface* surface, const DRAWITEMSTRUCT& item);
@@ -33,6 +37,10 @@ BOOL PaintCanvas(const CanvasSurface* surface, const DRAWITEMSTRUCT& item);
 // The surface of a canvas window while it lives; null for a window without one.
 CanvasSurface* SurfaceOfCanvas(HWND canvas);
 
-// Draws the picture into the surface of the main dialog's canvas. Every call draws the same
-// picture: the colour sequence starts afresh and is never seeded.
+// Draws the picture into the surface of the main dialog's canvas, at the surface's DPI. Every call
+// draws the same picture: the colour sequence starts afresh and is never seeded.
 void DrawDecoration();
+
+// The same into a surface made afresh while the dialog is shown, painted once at the end rather
+// than after every stroke.
+void RedrawDecoration();

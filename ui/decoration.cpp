@@ -1,24 +1,15 @@
 #include "ui/decoration.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
-int RoundHalfEven(double value) {
-    const double lower = std::floor(value);
-    const double fraction = value - lower;
-    double rounded = lower;
-    if (fraction > 0.5) {
-        rounded = lower + 1;
-    } else if (fraction == 0.5) {
-        rounded = std::fmod(lower, 2.0) == 0 ? lower : lower + 1;
-    }
-    return static_cast<int>(rounded);
-}
+int GradientLineCountAtDpi(int dpi) { return 2 * ScaleToDpi(DecorationWidth, dpi) + 1; }
 
-int GradientGrey(int i) {
-    // Exact in double: a level that ends in .5 is a multiple of 1/112 and stays exactly .5.
-    const double level = (140.0 + i) * 150.0 / (2.0 * DecorationWidth) + 125.0;
+int GradientGrey(int i, int dpi) {
+    // (140 + i × 96 / dpi) × 150 / 560 + 125 as one division of exact integers: at 96 DPI this is
+    // the level of line i itself, and a level that ends in .5 (a multiple of 1/112) stays exactly .5.
+    dpi = UsableDpi(dpi);
+    const double level = (140.0 * dpi + static_cast<double>(BaseDpi) * i) * 150.0 / (2.0 * DecorationWidth * dpi) + 125.0;
     return std::clamp(RoundHalfEven(level), 0, 255);
 }
 
@@ -35,14 +26,16 @@ RoundedBox MakeRoundedBox(double x1, double y1, double x2, double y2, int corner
     return box;
 }
 
-std::array<EmblemShape, EmblemShapeCount> EmblemShapes() {
+std::array<EmblemShape, EmblemShapeCount> EmblemShapes(int dpi) {
     std::array<EmblemShape, EmblemShapeCount> shapes{};
     int n = 0;
     auto line = [&](double x1, double y1, double x2, double y2) {
-        shapes[n++] = {EmblemShape::Line, RoundHalfEven(x1), RoundHalfEven(y1), RoundHalfEven(x2), RoundHalfEven(y2), 0};
+        shapes[n++] = {EmblemShape::Line, ScaleToDpi(x1, dpi), ScaleToDpi(y1, dpi), ScaleToDpi(x2, dpi),
+                       ScaleToDpi(y2, dpi), 0};
     };
     auto box = [&](double x1, double y1, double x2, double y2, int cornerValue) {
-        const RoundedBox b = MakeRoundedBox(x1, y1, x2, y2, cornerValue);
+        const RoundedBox b = MakeRoundedBox(ScaledValue(x1, dpi), ScaledValue(y1, dpi), ScaledValue(x2, dpi),
+                                            ScaledValue(y2, dpi), cornerValue);
         shapes[n++] = {EmblemShape::Box, b.x1, b.y1, b.x2, b.y2, b.d};
     };
     for (int k = 1; k <= 6; ++k) {
@@ -61,6 +54,8 @@ std::array<EmblemShape, EmblemShapeCount> EmblemShapes() {
     line(40, 96, 67, 96);
     return shapes;
 }
+
+int EmblemPenWidth(int dpi) { return ScaleToDpi(1, dpi); }
 
 int JitterSequence::Next() {
     // xorshift32 runs through every state but 0 once per period; state - 1 is then uniform over

@@ -1,7 +1,7 @@
 #include "ui/dialog_host_win.h"
 
 #include "ui/canvas_win.h"
-#include "ui/client_size.h"
+#include "ui/layout.h"
 
 #include <commctrl.h>
 
@@ -9,6 +9,7 @@
 #include <optional>
 
 HWND MainDialog = nullptr;
+int MainDialogDpi = BaseDpi;
 
 namespace {
 
@@ -26,6 +27,7 @@ struct ControlRecord {
 
 std::vector<std::unique_ptr<ControlRecord>> Records;
 HFONT TheDialogFont = nullptr;
+UniqueGdi OwnDialogFont;  // the font UseDialogFont gave; the dialog manager's is its own
 DialogHandler Handler = nullptr;
 HWND ActiveDialog = nullptr;
 
@@ -156,6 +158,11 @@ INT_PTR HostDefaults(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
         Records.clear();
         if (dialog == MainDialog) {
+            // The controls are gone by now: nothing shows the font any more.
+            TheDialogFont = nullptr;
+            OwnDialogFont.reset();
+        }
+        if (dialog == MainDialog) {
             MainDialog = nullptr;
         }
         if (ActiveDialog == dialog) {
@@ -239,6 +246,35 @@ HWND CreateHostDialog(const void* dialogTemplate) {
 
 HFONT DialogFont() { return TheDialogFont; }
 
+void UseDialogFont(HFONT font) {
+    if (!font) {
+        return;
+    }
+    UniqueGdi made(font);
+    if (!MainDialog) {
+        return;
+    }
+    const HFONT previous = TheDialogFont;
+    for (auto& record : Records) {
+        if (record->kind &&
+            reinterpret_cast<HFONT>(SendMessageA(record->window, WM_GETFONT, 0, 0)) == previous) {
+            SendMessageA(record->window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        }
+    }
+    SendMessageA(MainDialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    TheDialogFont = font;
+    OwnDialogFont = std::move(made);
+}
+
+void RemakeCanvasSurfaces() {
+    for (auto& record : Records) {
+        if (record->kind == ControlKind::Canvas) {
+            record->surface.reset();
+            record->surface = MakeCanvasSurface(record->window, MainDialogDpi);
+        }
+    }
+}
+
 void KeepDialogIcon(WPARAM which, HICON icon) {
     if (!MainDialog || !icon) {
         return;
@@ -276,7 +312,7 @@ void AddControl(const ControlDefinition& definition) {
         }
     }
     if (definition.kind == ControlKind::Canvas) {
-        made->surface = SetUpCanvas(control);
+        made->surface = SetUpCanvas(control, MainDialogDpi);
     }
 }
 
@@ -301,7 +337,8 @@ void SetControlColours(int id, LONG foreground, LONG background) {
 
 void RunMainDialog(DialogHandler handler) {
     handler(MainDialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(MainDialog), 0);
-    handler(MainDialog, WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientWidth, ClientHeight));
+    const DialogLayout layout = LayoutAtDpi(MainDialogDpi);
+    handler(MainDialog, WM_SIZE, SIZE_RESTORED, MAKELPARAM(layout.clientWidth, layout.clientHeight));
     if (!MainDialog) {
         return;
     }

@@ -15,23 +15,34 @@ constexpr LONG TransparentColour = -2;  // no background: text straight onto wha
 using DialogHandler = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 extern HWND MainDialog;
+// The DPI the dialog is laid out and drawn for; a canvas made by AddControl draws at it.
+extern int MainDialogDpi;
 
 // Creates the dialog (hidden) from an in-memory template with the host's dialog procedure, and
 // makes its record. Returns null when the system cannot create it.
 HWND CreateHostDialog(const void* dialogTemplate);
 
-// The font the dialog manager made from the template, which every control gets.
+// The font the dialog manager made from the template, or the one given by UseDialogFont since,
+// which every control gets.
 HFONT DialogFont();
+
+// Makes font the dialog's font, owned by the host until the dialog is destroyed or the next one
+// replaces it: the dialog and every control that shows the dialog's font now get it, and are
+// redrawn; a control with a font of its own keeps that. A null font changes nothing.
+void UseDialogFont(HFONT font);
+
+// Every canvas gets a new, empty surface of its client size at MainDialogDpi.
+void RemakeCanvasSurfaces();
 
 // One child control of the main dialog. Position and size are pixels of the client area.
 struct ControlDefinition {
     ControlKind kind;
     int id;
     std::string text = {};
-    int x;
-    int y;
-    int width;
-    int height;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
     DWORD style = 0;  // 0: the kind's default style; the kind's always-added bits are added either way
     DWORD extendedStyle = 0;
     std::vector<std::string> items = {};  // ComboBox only: added up to the first empty one

@@ -12,6 +12,19 @@ namespace {
 
 constexpr UINT_PTR kStartTimer = 0;
 
+// WM_DPICHANGED: the new DPI in wParam (the same for both axes), the suggested window rectangle
+// in lParam. One without either is no change anyone asked for.
+INT_PTR OnDpiChanged(HWND dialog, WPARAM wParam, LPARAM lParam) {
+    const int dpi = HIWORD(wParam);
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+    if (dpi == 0 || !suggested) {
+        return 0;
+    }
+    RescaleMainDialog(dialog, dpi, *suggested);
+    RescaleCountFont(dialog);
+    return 1;
+}
+
 INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
     if (HIWORD(wParam) != 0) {
         return 0;
@@ -58,6 +71,8 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case WM_COMMAND:
             return OnCommand(dialog, wParam);
+        case WM_DPICHANGED:
+            return OnDpiChanged(dialog, wParam, lParam);
         case WM_DESTROY:
             StopRequested = true;
             RestoreTermEdit();

@@ -2,8 +2,11 @@
 
 #include "base/path.h"
 #include "base/shared_state.h"
+#include "ui/canvas_win.h"
 #include "ui/dialog_host_win.h"
 #include "ui/dialog_template.h"
+#include "ui/dpi_win.h"
+#include "ui/layout.h"
 
 const char kDialogTitle[] = "plomak (quellaby)";
 
@@ -27,34 +30,113 @@ constexpr UINT kPlaceFlags =
     SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING;
 static_assert(kPlaceFlags == 0x071C);
 
-// Sizes the window so that its client area is exactly ClientWidth x ClientHeight and centres it in
-// the work area.
-void PlaceDialog(HWND dialog) {
+// The window size whose client area is the layout's.
+SIZE WindowSizeFor(HWND dialog, const DialogLayout& layout) {
     RECT window{}, client{};
     GetWindowRect(dialog, &window);
     GetClientRect(dialog, &client);
-    const int width = ClientWidth + (window.right - window.left) - (client.right - client.left);
-    const int height = ClientHeight + (window.bottom - window.top) - (client.bottom - client.top);
+    return {layout.clientWidth + (window.right - window.left) - (client.right - client.left),
+            layout.clientHeight + (window.bottom - window.top) - (client.bottom - client.top)};
+}
+
+// Sizes the window so that its client area is exactly the layout's and centres it in the work area.
+void PlaceDialog(HWND dialog, const DialogLayout& layout) {
+    const SIZE size = WindowSizeFor(dialog, layout);
     RECT work{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     // Halves rounded down, also when the window is larger than the work area.
     const auto half = [](int value) { return value >= 0 ? value / 2 : (value - 1) / 2; };
-    const int x = half(work.left + work.right - width);
-    const int y = half(work.top + work.bottom - height);
-    SetWindowPos(dialog, nullptr, x, y, width, height, kPlaceFlags);
+    const int x = half(work.left + work.right - size.cx);
+    const int y = half(work.top + work.bottom - size.cy);
+    SetWindowPos(dialog, nullptr, x, y, size.cx, size.cy, kPlaceFlags);
 }
 
-void SetIcons() {
+// The icons at the sizes the system shows them at that DPI; the group holds images up to 256 x 256.
+void SetIcons(int dpi) {
     const HINSTANCE module = GetModuleHandleA(nullptr);
-    if (auto big = static_cast<HICON>(LoadImageA(module, "AICO", IMAGE_ICON, 32, 32, 0))) {
-        KeepDialogIcon(ICON_BIG, big);
+    const struct {
+        WPARAM which;
+        int width;
+        int height;
+    } icons[] = {
+        {ICON_BIG, SystemMetricAtDpi(SM_CXICON, dpi), SystemMetricAtDpi(SM_CYICON, dpi)},
+        {ICON_SMALL, SystemMetricAtDpi(SM_CXSMICON, dpi), SystemMetricAtDpi(SM_CYSMICON, dpi)},
+    };
+    for (const auto& icon : icons) {
+        if (auto image = static_cast<HICON>(LoadImageA(module, "AICO", IMAGE_ICON, icon.width, icon.height, 0))) {
+            KeepDialogIcon(icon.which, image);
+        }
     }
-    if (auto small = static_cast<HICON>(LoadImageA(module, "AICO", IMAGE_ICON, 16, 16, 0))) {
-        KeepDialogIcon(ICON_SMALL, small);
+}
+
+// The template's font at the DPI: MS Sans Serif of 8 points at 96, the scalable dialog face at
+// any other, at the height where the dialog's fixed captions fit.
+HFONT MakeDialogFont(int dpi) {
+    LOGFONTA font{};
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = ANSI_CHARSET;
+    lstrcpynA(font.lfFaceName, DialogFaceAtDpi(dpi), LF_FACESIZE);
+    HDC screen = GetDC(nullptr);
+    const auto measure = [&](int characterHeight, std::string_view text) {
+        font.lfHeight = -characterHeight;
+        TextExtent extent{0, 0};
+        UniqueGdi trial(CreateFontIndirectA(&font));
+        if (screen && trial) {
+            ScopedSelect select(screen, trial.get());
+            SIZE size{};
+            GetTextExtentPoint32A(screen, text.data(), static_cast<int>(text.size()), &size);
+            TEXTMETRICA metrics{};
+            GetTextMetricsA(screen, &metrics);
+            extent = {size.cx, metrics.tmHeight};
+        }
+        return extent;
+    };
+    font.lfHeight = -DialogFontHeightAtDpi(dpi, measure);
+    if (screen) {
+        ReleaseDC(nullptr, screen);
+    }
+    return CreateFontIndirectA(&font);
+}
+
+// The dialog manager's font where it is the one the layout needs, else one made for the DPI.
+void ChooseDialogFont(int dpi) {
+    LOGFONTA made{};
+    if (!DialogFont() || !GetObjectA(DialogFont(), sizeof made, &made) ||
+        made.lfHeight != -ScaleToDpi(DialogFontHeight, dpi) || lstrcmpiA(made.lfFaceName, DialogFaceAtDpi(dpi)) != 0) {
+        UseDialogFont(MakeDialogFont(dpi));
+    }
+}
+
+void PlaceControls(HWND dialog, const DialogLayout& layout) {
+    for (const LaidOutControl& control : layout.controls) {
+        if (HWND window = GetDlgItem(dialog, control.id)) {
+            SetWindowPos(window, nullptr, control.rect.left, control.rect.top, control.rect.Width(),
+                         control.rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        }
     }
 }
 
 }  // namespace
+
+void RescaleMainDialog(HWND dialog, int dpi, const RECT& suggested) {
+    if (!dialog || dialog != MainDialog || dpi <= 0) {
+        return;
+    }
+    MainDialogDpi = dpi;
+    const DialogLayout layout = LayoutAtDpi(dpi);
+    UseDialogFont(MakeDialogFont(dpi));
+    // The suggested rectangle is the window scaled as the system scales its frame; the client
+    // area is then made the layout's exactly, wherever the frame did not scale alike.
+    SetWindowPos(dialog, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    const SIZE size = WindowSizeFor(dialog, layout);
+    SetWindowPos(dialog, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    PlaceControls(dialog, layout);
+    SetIcons(dpi);
+    RemakeCanvasSurfaces();
+    RedrawDecoration();
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
 
 HWND BuildMainDialog() {
     const std::vector<std::uint8_t> dialogTemplate = BuildDialogTemplate(
@@ -63,26 +145,33 @@ HWND BuildMainDialog() {
     if (!dialog) {
         return nullptr;
     }
-    PlaceDialog(dialog);
+    LeaveDpiChangesToProgram(dialog);
+    MainDialogDpi = WindowDpi(dialog);
+    const DialogLayout layout = LayoutAtDpi(MainDialogDpi);
+    ChooseDialogFont(MainDialogDpi);
+    PlaceDialog(dialog, layout);
     SetWindowTextA(dialog, kDialogTitle);
-    SetIcons();
+    SetIcons(MainDialogDpi);
 
     const std::string folder(WithoutTrailingBackslashes(SearchRoot));
-    AddControl({.kind = ControlKind::Canvas, .id = IdCanvas, .x = 0, .y = 0, .width = ClientWidth,
-                .height = ClientHeight});
-    AddControl({.kind = ControlKind::Label, .id = IdFoundLabel, .x = 18, .y = 62, .width = 70, .height = 20});
+    const auto add = [&](ControlDefinition definition) {
+        const PixelRect rect = layout.RectOf(definition.id);
+        definition.x = rect.left;
+        definition.y = rect.top;
+        definition.width = rect.Width();
+        definition.height = rect.Height();
+        AddControl(definition);
+    };
+    add({.kind = ControlKind::Canvas, .id = IdCanvas});
+    add({.kind = ControlKind::Label, .id = IdFoundLabel});
     SetControlColours(IdFoundLabel, DefaultColour, TransparentColour);
-    AddControl({.kind = ControlKind::Label, .id = IdCountLabel, .x = 88, .y = 57, .width = 182, .height = 20});
+    add({.kind = ControlKind::Label, .id = IdCountLabel});
     SetControlColours(IdCountLabel, DefaultColour, TransparentColour);
-    AddControl({.kind = ControlKind::Label, .id = IdHelpLink, .text = "[?]", .x = 75, .y = 91, .width = 14,
-                .height = 20, .style = kHelpLinkStyle});
+    add({.kind = ControlKind::Label, .id = IdHelpLink, .text = "[?]", .style = kHelpLinkStyle});
     SetControlColours(IdHelpLink, 0xFF0000, TransparentColour);
-    AddControl({.kind = ControlKind::Label, .id = IdFolderLabel, .text = folder, .x = 22, .y = 12, .width = 240,
-                .height = 14, .style = kFolderLabelStyle});
+    add({.kind = ControlKind::Label, .id = IdFolderLabel, .text = folder, .style = kFolderLabelStyle});
     SetControlColours(IdFolderLabel, DefaultColour, TransparentColour);
-    AddControl({.kind = ControlKind::Button, .id = IdSearch, .text = "&Search", .x = 94, .y = 88, .width = 80,
-                .height = 22});
-    AddControl({.kind = ControlKind::Button, .id = IdExit, .text = "E&xit", .x = 182, .y = 88, .width = 80,
-                .height = 22});
+    add({.kind = ControlKind::Button, .id = IdSearch, .text = "&Search"});
+    add({.kind = ControlKind::Button, .id = IdExit, .text = "E&xit"});
     return dialog;
 }

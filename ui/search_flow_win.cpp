@@ -8,6 +8,7 @@
 #include "playlist/playlist_win.h"
 #include "scan/scan_win.h"
 #include "ui/dialog_host_win.h"
+#include "ui/layout.h"
 #include "ui/main_dialog_win.h"
 
 #include <string>
@@ -111,15 +112,10 @@ UniqueGdi CountFont;
 
 std::string ControlText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
 
-// 14 points in the system's default face, for the label's own resolution.
-HFONT MakeCountFont(HWND label) {
-    HDC dc = GetDC(label);
-    const int pixelsPerInch = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc) {
-        ReleaseDC(label, dc);
-    }
+// 14 points in the system's default face, at the dialog's DPI.
+HFONT MakeCountFont() {
     LOGFONTA font{};
-    font.lfHeight = -MulDiv(14, pixelsPerInch, 72);
+    font.lfHeight = -ScaleToDpi(CountFontHeight, MainDialogDpi);
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = ANSI_CHARSET;
     return CreateFontIndirectA(&font);
@@ -149,7 +145,7 @@ void SearchFlow(HWND dialog) {
     const std::string count = std::to_string(MatchCount()) + " / " + std::to_string(ScanCount());
     SetControlColours(IdCountLabel, MatchCount() != 0 ? kFoundColour : kNotFoundColour, TransparentColour);
     HWND countLabel = GetDlgItem(dialog, IdCountLabel);
-    CountFont.reset(MakeCountFont(countLabel));
+    CountFont.reset(MakeCountFont());
     SendMessageA(countLabel, WM_SETFONT, reinterpret_cast<WPARAM>(CountFont.get()), TRUE);
     SetWindowTextA(countLabel, count.c_str());
     PumpOneMessage();
@@ -174,4 +170,14 @@ void SearchFlow(HWND dialog) {
         }
     }
     EndMainDialog();
+}
+
+void RescaleCountFont(HWND dialog) {
+    if (!CountFont) {
+        return;
+    }
+    // The label shows the old font until it has the new one.
+    UniqueGdi previous = std::move(CountFont);
+    CountFont.reset(MakeCountFont());
+    SendMessageA(GetDlgItem(dialog, IdCountLabel), WM_SETFONT, reinterpret_cast<WPARAM>(CountFont.get()), TRUE);
 }

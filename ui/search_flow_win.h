@@ -18,3 +18,6 @@ void RunSearch(HWND dialog);
 // The whole Search command: RunSearch, then the counts, the pause, the playlist, the player and
 // the term remembered, and the end of the dialog.
 void SearchFlow(HWND dialog);
+
+// The count's font made again at MainDialogDpi, once a search has given the count label one.
+void RescaleCountFont(HWND dialog);

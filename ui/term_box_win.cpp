@@ -4,6 +4,7 @@
 #include "history/history.h"
 #include "history/history_win.h"
 #include "ui/dialog_host_win.h"
+#include "ui/layout.h"
 #include "ui/main_dialog_win.h"
 
 namespace {
@@ -31,8 +32,9 @@ std::string ItemText(HWND box, LRESULT index) {
 void FillTermBox(HWND dialog) {
     TermBoxItems = OfferedTerms(SearchRoot);
     // The height includes the drop-down list, which reaches below the client area when it opens.
-    AddControl({.kind = ControlKind::ComboBox, .id = IdTermBox, .x = 18, .y = 32, .width = 244, .height = 120,
-                .items = TermBoxItems});
+    const PixelRect rect = LayoutAtDpi(MainDialogDpi).RectOf(IdTermBox);
+    AddControl({.kind = ControlKind::ComboBox, .id = IdTermBox, .x = rect.left, .y = rect.top, .width = rect.Width(),
+                .height = rect.Height(), .items = TermBoxItems});
     SetForegroundWindow(GetAncestor(dialog, GA_ROOT));
     SetFocus(GetDlgItem(dialog, IdTermBox));
     TermBoxEdit = GetWindow(GetDlgItem(dialog, IdTermBox), GW_CHILD);
