@@ -45,3 +45,16 @@ function(plomak_fuzz name)
              COMMAND ${name} -runs=200000 -max_total_time=30 -max_len=512 ${findings} ${arg_CORPUS})
     set_tests_properties(${PLOMAK_FLAVOUR}.${name} PROPERTIES TIMEOUT 120 LABELS "${PLOMAK_FLAVOUR};fuzz")
 endfunction()
+
+# plomak_scaled_runs(NAME DPI...): the test NAME (made by plomak_test) run again in the test prefix
+# of each DPI, as <flavour>.NAME_dpiN, one at a time on the display; the prefixes come up once for
+# the run (the scaled_prefixes fixture of tests/CMakeLists.txt).
+function(plomak_scaled_runs name)
+    foreach(dpi IN LISTS ARGN)
+        set(testName ${PLOMAK_FLAVOUR}.${name}_dpi${dpi})
+        add_test(NAME ${testName} COMMAND ${name})
+        set_tests_properties(${testName} PROPERTIES TIMEOUT 300 LABELS "${PLOMAK_FLAVOUR};scaled"
+                             ENVIRONMENT "PLOMAK_PREFIX_KIND=dpi${dpi}" RESOURCE_LOCK display
+                             FIXTURES_REQUIRED scaled_prefixes)
+    endforeach()
+endfunction()
