@@ -1,5 +1,6 @@
-// peek.exe FOLDER SCREENSHOT.bmp: starts the built plomak.exe on FOLDER, waits for its dialog,
-// prints what the dialog shows, saves a screenshot, closes the dialog and prints the exit code.
+// peek.exe FOLDER SCREENSHOT.bmp [CLIENT.bmp]: starts the built plomak.exe on FOLDER, waits for its
+// dialog, prints what the dialog shows, saves a screenshot (and the dialog's client area alone),
+// closes the dialog and prints the exit code.
 // ./run uses it where there is no display to look at; like the scenarios, it drives the program
 // through the driver.
 #include "tests/e2e/driver_win.h"
@@ -8,7 +9,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: peek FOLDER SCREENSHOT.bmp\n");
+        std::fprintf(stderr, "usage: peek FOLDER SCREENSHOT.bmp [CLIENT.bmp]\n");
         return 2;
     }
     const std::string exe = e2e::BuiltProgramFolder() + "\\plomak.exe";
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
                     e2e::WindowText(child).c_str());
     }
     std::printf("screenshot: %s\n", e2e::SaveScreenshot(argv[2]) ? argv[2] : "(failed)");
+    if (argc > 3) {
+        std::printf("client area: %s\n", e2e::SaveClientShot(dialog, argv[3]) ? argv[3] : "(failed)");
+    }
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     DWORD code = 1;
     if (WaitForSingleObject(info.hProcess, 15000) == WAIT_OBJECT_0) {
