@@ -2,6 +2,7 @@
 // scaled runs): the window, every control and the picture at that scale as the screen shows
 // them, and a search through to the player.
 #include "tests/e2e/driver_win.h"
+#include "tests/e2e/scenario_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 #include "tests/ui/canvas_expectations.h"
 #include "ui/decoration.h"
@@ -103,9 +104,7 @@ TEST_F(ScaledProgram, OpensLaidOutAndDrawnAtTheDisplaysScale) {
     EXPECT_GE(inkRight, linkWidth - 1 - 3 * s);
 
     ClickControl(dialog, IdExit);
-    DWORD code = 99;
-    ASSERT_TRUE(program.WaitExit(15000, &code));
-    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(ExitCodeOf(program), 0u);
 }
 
 TEST_F(ScaledProgram, SearchRunsThroughToThePlayer) {
@@ -116,8 +115,7 @@ TEST_F(ScaledProgram, SearchRunsThroughToThePlayer) {
     const std::string cwd = temp.Sub("cwd", true);
     playlisttest::PlaceLauncher(cwd);
     const std::string record = temp.Sub("record");
-    ASSERT_TRUE(program.Start("\"" + tree + "\"", cwd, {{"PLOMAK_LAUNCHER_RECORD", record}}));
-    HWND dialog = WaitForReadyDialog(program.Pid());
+    HWND dialog = StartWithRecord(program, tree, cwd, record);
     ASSERT_NE(dialog, nullptr);
     TypeText("beach");
     ClickControl(dialog, IdSearch);
@@ -132,7 +130,7 @@ TEST_F(ScaledProgram, SearchRunsThroughToThePlayer) {
     int green = 0, outside = 0;
     for (size_t n = 0; n < pixels.size(); ++n) {
         const COLORREF c = pixels[n];
-        if (GetGValue(c) >= 60 && GetGValue(c) <= 140 && GetRValue(c) <= 40 && GetBValue(c) <= 40) {
+        if (IsDarkGreen(c)) {
             ++green;
             outside += static_cast<int>(n % width) >= count.right - count.left;
         }

@@ -76,21 +76,25 @@ bool Overlap(const PixelRect& a, const PixelRect& b) {
 // they all lie on. The term box's field ends above the result line.
 TEST(Layout, EveryScaleKeepsControlsApartAndInside) {
     const DialogLayout at96 = LayoutAtDpi(96);
+    // Within half a pixel (a pixel for a size) of the exact value × dpi / 96, in whole numbers:
+    // the distance times 96.
+    const auto near = [](int scaled, int base, int dpi, int halves) {
+        return std::abs(scaled * 96 - base * dpi) <= halves * 48;
+    };
     for (int dpi : {96, 100, 110, 120, 125, 144, 150, 168, 192, 216, 240, 288, 384, 480}) {
         SCOPED_TRACE(dpi);
         const DialogLayout layout = LayoutAtDpi(dpi);
-        const double s = dpi / 96.0;
-        EXPECT_LE(std::abs(layout.clientWidth - 280 * s), 0.5);
-        EXPECT_LE(std::abs(layout.clientHeight - 120 * s), 0.5);
+        EXPECT_TRUE(near(layout.clientWidth, 280, dpi, 1)) << layout.clientWidth;
+        EXPECT_TRUE(near(layout.clientHeight, 120, dpi, 1)) << layout.clientHeight;
         for (int n = 0; n < LaidOutControlCount; ++n) {
             const LaidOutControl& c = layout.controls[n];
             const PixelRect& base = at96.controls[n].rect;
             SCOPED_TRACE(c.id);
             EXPECT_EQ(c.id, at96.controls[n].id);
-            EXPECT_LE(std::abs(c.rect.left - base.left * s), 0.5);
-            EXPECT_LE(std::abs(c.rect.top - base.top * s), 0.5);
-            EXPECT_LE(std::abs(c.rect.Width() - base.Width() * s), 1.0);
-            EXPECT_LE(std::abs(c.rect.Height() - base.Height() * s), 1.0);
+            EXPECT_TRUE(near(c.rect.left, base.left, dpi, 1));
+            EXPECT_TRUE(near(c.rect.top, base.top, dpi, 1));
+            EXPECT_TRUE(near(c.rect.Width(), base.Width(), dpi, 2));
+            EXPECT_TRUE(near(c.rect.Height(), base.Height(), dpi, 2));
             EXPECT_GE(c.rect.left, 0);
             EXPECT_GE(c.rect.top, 0);
             EXPECT_LE(c.rect.right, layout.clientWidth);
@@ -193,16 +197,16 @@ TEST(ScaledDecoration, GradientAndEmblemFollowTheScale) {
             SCOPED_TRACE(n);
             EXPECT_EQ(scaled[n].kind, at96[n].kind);
             // The 96-DPI coordinate was itself rounded from a half: within a pixel and a half.
-            EXPECT_LE(std::abs(scaled[n].x1 - at96[n].x1 * s), 0.5 * s + 0.5);
-            EXPECT_LE(std::abs(scaled[n].y1 - at96[n].y1 * s), 0.5 * s + 0.5);
-            EXPECT_LE(std::abs(scaled[n].x2 - at96[n].x2 * s), 0.5 * s + 0.5);
-            EXPECT_LE(std::abs(scaled[n].y2 - at96[n].y2 * s), 0.5 * s + 0.5);
+            EXPECT_LE(std::abs(scaled[n].x1 - at96[n].x1 * s), 0.5 * s + 0.5 + 1e-9);
+            EXPECT_LE(std::abs(scaled[n].y1 - at96[n].y1 * s), 0.5 * s + 0.5 + 1e-9);
+            EXPECT_LE(std::abs(scaled[n].x2 - at96[n].x2 * s), 0.5 * s + 0.5 + 1e-9);
+            EXPECT_LE(std::abs(scaled[n].y2 - at96[n].y2 * s), 0.5 * s + 0.5 + 1e-9);
         }
         // The frame, whose corners are whole numbers at 96 DPI, scales to within half a pixel.
-        EXPECT_LE(std::abs(scaled[18].x1 - 10 * s), 0.5);
-        EXPECT_LE(std::abs(scaled[18].y1 - 83 * s), 0.5);
-        EXPECT_LE(std::abs(scaled[18].x2 - 38 * s), 0.5);
-        EXPECT_LE(std::abs(scaled[18].y2 - 110 * s), 0.5);
+        EXPECT_LE(std::abs(scaled[18].x1 * 96 - 10 * dpi), 48);
+        EXPECT_LE(std::abs(scaled[18].y1 * 96 - 83 * dpi), 48);
+        EXPECT_LE(std::abs(scaled[18].x2 * 96 - 38 * dpi), 48);
+        EXPECT_LE(std::abs(scaled[18].y2 * 96 - 110 * dpi), 48);
     }
     // At 192 DPI each half of the first pass is a whole pixel: box (23, 169) - (73, 217).
     const auto at192 = EmblemShapes(192);
