@@ -12,6 +12,7 @@
 #include "ui/main_dialog_win.h"
 
 #include <string>
+#include <utility>
 
 bool StopRequested = false;
 

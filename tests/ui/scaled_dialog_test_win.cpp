@@ -11,7 +11,7 @@
 #include "ui/dpi_win.h"
 #include "ui/layout.h"
 #include "ui/main_dialog_win.h"
-#include "ui/search_win.h"
+#include "ui/search_flow_win.h"
 #include "ui/term_box_win.h"
 
 #include <gtest/gtest.h>
@@ -326,11 +326,20 @@ TEST_F(ScaledDialog, TermBoxKeepsTextSelectionItemsAndFocus) {
 // A change of DPI handled by the scan's pump: the scan goes on to the end, and the dialog ends up
 // laid out for the new DPI.
 struct ScanRun {
+    bool wholeSearch = false;  // the Search command through to its end, not only the scan
     int toDpi = 0;
     bool changedWhileScanning = false;
     int countAtChange = -1;
     RECT suggested{};
+    LONG countFontBefore = 0;  // lfHeight of the count label's font around the change
+    LONG countFontAfter = 0;
 } TheScan;
+
+LONG FontHeightOf(HWND control) {
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font.lfHeight;
+}
 
 constexpr UINT kStart = WM_APP;
 constexpr UINT kTick = WM_APP + 1;
@@ -342,18 +351,28 @@ INT_PTR ScanHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case kStart:
         PostMessageA(dialog, kTick, 0, 0);
-        RunSearch(dialog);
-        EndMainDialog();
+        if (TheScan.wholeSearch) {
+            SearchFlow(dialog);
+        } else {
+            RunSearch(dialog);
+            EndMainDialog();
+        }
         return 1;
     case kTick: {
         char caption[32] = {};
         GetDlgItemTextA(dialog, IdSearch, caption, sizeof caption);
-        if (std::strcmp(caption, "&Cancel") == 0 && ScanCount() > 0) {
-            TheScan.changedWhileScanning = true;
+        char count[32] = {};
+        GetDlgItemTextA(dialog, IdCountLabel, count, sizeof count);
+        const bool scanning = std::strcmp(caption, "&Cancel") == 0 && ScanCount() > 0;
+        const bool counted = count[0] != '\0';
+        if (TheScan.wholeSearch ? counted : scanning) {
+            TheScan.changedWhileScanning = scanning;
             TheScan.countAtChange = ScanCount();
+            TheScan.countFontBefore = FontHeightOf(GetDlgItem(dialog, IdCountLabel));
             TheScan.suggested = Suggested(dialog, MainDialogDpi, TheScan.toDpi);
             SendMessageA(dialog, WM_DPICHANGED, MAKEWPARAM(TheScan.toDpi, TheScan.toDpi),
                          reinterpret_cast<LPARAM>(&TheScan.suggested));
+            TheScan.countFontAfter = FontHeightOf(GetDlgItem(dialog, IdCountLabel));
         } else {
             PostMessageA(dialog, kTick, 0, 0);
         }
@@ -364,27 +383,58 @@ INT_PTR ScanHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-TEST(ScaledDialogScan, ScanGoesOnThroughADpiChange) {
-    const std::string root = testfiles::FreshFolder("scaled scan") + "\\";
-    for (int folder = 0; folder < 5; ++folder) {
-        for (int file = 0; file < 300; ++file) {
-            testfiles::MakeFile(root + "f" + std::to_string(folder) + "\\n" + std::to_string(file) + ".mp3");
+class ScaledDialogSearch : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = testfiles::FreshFolder("scaled scan") + "\\";
+        for (int folder = 0; folder < 5; ++folder) {
+            for (int file = 0; file < 300; ++file) {
+                testfiles::MakeFile(root_ + "f" + std::to_string(folder) + "\\n" + std::to_string(file) + ".mp3");
+            }
         }
     }
-    SearchRoot = root;
-    ASSERT_NE(BuildMainDialog(), nullptr);
-    DrawDecoration();
-    HWND dialog = MainDialog;
-    AddControl({.kind = ControlKind::ComboBox, .id = IdTermBox, .x = 18, .y = 32, .width = 244, .height = 120});
-    TheScan = {};
-    TheScan.toDpi = WindowDpi(dialog) == 144 ? 192 : 144;
-    RunMainDialog(ScanHandler);
-    EXPECT_FALSE(IsWindow(dialog));
+    static void TearDownTestSuite() { testfiles::RemoveTree(root_); }
+
+    // Runs the scan, or the whole Search command for a term nothing matches, on the real dialog,
+    // with a change of DPI sent from inside its pump.
+    void Run(bool wholeSearch) {
+        SearchRoot = root_;
+        ASSERT_NE(BuildMainDialog(), nullptr);
+        DrawDecoration();
+        dialog_ = MainDialog;
+        const PixelRect box = LayoutAtDpi(MainDialogDpi).RectOf(IdTermBox);
+        AddControl({.kind = ControlKind::ComboBox, .id = IdTermBox, .x = box.left, .y = box.top,
+                    .width = box.Width(), .height = box.Height()});
+        SetDlgItemTextA(dialog_, IdTermBox, "nothing like it");
+        TheScan = {};
+        TheScan.wholeSearch = wholeSearch;
+        TheScan.toDpi = WindowDpi(dialog_) == 144 ? 192 : 144;
+        RunMainDialog(ScanHandler);
+    }
+
+    static std::string root_;
+    HWND dialog_ = nullptr;
+};
+
+std::string ScaledDialogSearch::root_;
+
+// The scan goes on to the end, and the dialog ends up laid out for the new DPI.
+TEST_F(ScaledDialogSearch, ScanGoesOnThroughADpiChange) {
+    Run(false);
+    EXPECT_FALSE(IsWindow(dialog_));
     EXPECT_TRUE(TheScan.changedWhileScanning);
     EXPECT_LT(TheScan.countAtChange, 1500);
     EXPECT_EQ(ScanCount(), 1500);
     EXPECT_EQ(MainDialogDpi, TheScan.toDpi);
-    testfiles::RemoveTree(root);
+}
+
+// Once the count is shown in its own font, a change of DPI makes that font again at the new scale.
+TEST_F(ScaledDialogSearch, CountFontFollowsADpiChange) {
+    Run(true);
+    EXPECT_FALSE(IsWindow(dialog_));
+    EXPECT_EQ(TheScan.countAtChange, 1500);
+    EXPECT_NE(TheScan.countFontBefore, TheScan.countFontAfter);
+    EXPECT_EQ(TheScan.countFontAfter, -ScaleToDpi(CountFontHeight, TheScan.toDpi));
 }
 
 }  // namespace
