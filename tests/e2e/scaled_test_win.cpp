@@ -107,6 +107,31 @@ TEST_F(ScaledProgram, OpensLaidOutAndDrawnAtTheDisplaysScale) {
     EXPECT_EQ(ExitCodeOf(program), 0u);
 }
 
+// The usage box is the system's: its icon and its six lines of text come at the system's scale.
+TEST_F(ScaledProgram, UsageBoxScalesWithTheSystem) {
+    ASSERT_TRUE(program.Start(""));
+    HWND box = WaitForTopWindow(program.Pid(), "#32770", "plomak (quellaby)", kScenarioWait);
+    ASSERT_NE(box, nullptr);
+    int icons = 0;
+    for (HWND child : Children(box)) {
+        RECT r{};
+        GetWindowRect(child, &r);
+        if (_stricmp(ClassOf(child).c_str(), "Static") != 0) {
+            continue;
+        }
+        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            ++icons;
+            EXPECT_EQ(r.right - r.left, ScaleToDpi(32, dpi));
+        } else {
+            // Six lines of a font 13 pixels high at 96 DPI.
+            EXPECT_GE(r.bottom - r.top, 6 * ScaleToDpi(13, dpi));
+        }
+    }
+    EXPECT_EQ(icons, 1);
+    DismissMessageBox(box);
+    EXPECT_EQ(ExitCodeOf(program), 0u);
+}
+
 TEST_F(ScaledProgram, SearchRunsThroughToThePlayer) {
     const std::string tree = temp.Sub("videos", true);
     for (const char* file : {"trip\\beach day.mp4", "BEACH.mkv", "other.avi"}) {
