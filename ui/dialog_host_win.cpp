@@ -155,6 +155,14 @@ INT_PTR HostDefaults(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         // The dialog manager would post an IDCANCEL command; closing is the program's own business.
         return TRUE;
+    case WM_GETFONT:
+        // The dialog manager keeps the font it made from the template and takes no other; the
+        // dialog answers with the one its controls show.
+        if (OwnDialogFont && dialog == MainDialog) {
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(TheDialogFont));
+            return TRUE;
+        }
+        return FALSE;
     case WM_NCDESTROY:
         Records.clear();
         if (dialog == MainDialog) {
@@ -261,7 +269,6 @@ void UseDialogFont(HFONT font) {
             SendMessageA(record->window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         }
     }
-    SendMessageA(MainDialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     TheDialogFont = font;
     OwnDialogFont = std::move(made);
 }

@@ -27,8 +27,9 @@ HWND CreateHostDialog(const void* dialogTemplate);
 HFONT DialogFont();
 
 // Makes font the dialog's font, owned by the host until the dialog is destroyed or the next one
-// replaces it: the dialog and every control that shows the dialog's font now get it, and are
-// redrawn; a control with a font of its own keeps that. A null font changes nothing.
+// replaces it: every control that shows the dialog's font now gets it and is redrawn, and the
+// dialog answers WM_GETFONT with it; a control with a font of its own keeps that. A null font
+// changes nothing.
 void UseDialogFont(HFONT font);
 
 // Every canvas gets a new, empty surface of its client size at MainDialogDpi.

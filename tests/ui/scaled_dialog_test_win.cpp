@@ -144,6 +144,9 @@ void ExpectLaidOutAt(HWND dialog, int dpi) {
             EXPECT_GE(-s.fonts[n].lfHeight * 4, ScaleToDpi(DialogFontHeight, dpi) * 3);
         }
     }
+    // The dialog answers with the font its controls show.
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)), DialogFont());
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(dialog, IdSearch), WM_GETFONT, 0, 0)), DialogFont());
     EXPECT_EQ(s.bigIcon.cx, SystemMetricAtDpi(SM_CXICON, dpi));
     EXPECT_EQ(s.smallIcon.cx, SystemMetricAtDpi(SM_CXSMICON, dpi));
     EXPECT_EQ(s.surfaceDpi, dpi);
