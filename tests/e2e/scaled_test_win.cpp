@@ -3,7 +3,6 @@
 // them, and a search through to the player.
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/scenario_win.h"
-#include "tests/playlist/playlist_test_support_win.h"
 #include "tests/ui/canvas_expectations.h"
 #include "ui/decoration.h"
 #include "ui/main_dialog_win.h"
@@ -133,14 +132,9 @@ TEST_F(ScaledProgram, UsageBoxScalesWithTheSystem) {
 }
 
 TEST_F(ScaledProgram, SearchRunsThroughToThePlayer) {
-    const std::string tree = temp.Sub("videos", true);
-    for (const char* file : {"trip\\beach day.mp4", "BEACH.mkv", "other.avi"}) {
-        ASSERT_TRUE(WriteFileBytes(tree + "\\" + file, "x"));
-    }
-    const std::string cwd = temp.Sub("cwd", true);
-    playlisttest::PlaceLauncher(cwd);
-    const std::string record = temp.Sub("record");
-    HWND dialog = StartWithRecord(program, tree, cwd, record);
+    const SearchPlace place = PrepareSearchPlace(temp, "videos", {"trip\\beach day.mp4", "BEACH.mkv", "other.avi"});
+    const std::string& record = place.record;
+    HWND dialog = StartWithRecord(program, place.tree, place.cwd, record);
     ASSERT_NE(dialog, nullptr);
     TypeText("beach");
     ClickControl(dialog, IdSearch);

@@ -2,18 +2,38 @@
 // What the scenarios that search with the test launcher share: starting the program on a folder
 // with the launcher's record set, its end, and the tree for acting during a scan.
 #include "tests/e2e/driver_win.h"
+#include "tests/playlist/playlist_test_support_win.h"
 #include "ui/main_dialog_win.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace e2e {
 
 constexpr DWORD kScenarioWait = 15000;
+
+// Where a search runs as a user runs one: a folder of the test's own holding these files (a byte
+// each), a current directory with the test launcher in it, and the base of the launcher's record.
+struct SearchPlace {
+    std::string tree;
+    std::string cwd;
+    std::string record;
+};
+
+inline SearchPlace PrepareSearchPlace(const TempDir& temp, const std::string& treeName,
+                                      std::initializer_list<const char*> files) {
+    SearchPlace place{temp.Sub(treeName, true), temp.Sub("cwd", true), temp.Sub("record")};
+    for (const char* file : files) {
+        EXPECT_TRUE(WriteFileBytes(place.tree + "\\" + file, "x")) << file;
+    }
+    playlisttest::PlaceLauncher(place.cwd);
+    return place;
+}
 
 // Starts the program on the folder in currentDirectory, with whatever it launches recording to
 // record; returns the dialog once its term box is there, in the foreground.

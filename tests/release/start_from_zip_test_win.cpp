@@ -43,13 +43,11 @@ TEST_F(StartFromZip, NoArgumentShowsTheUsageBox) {
 }
 
 TEST_F(StartFromZip, DroppedFolderIsSearchedThePlaylistReachesTheLauncherAndTheTermComesBack) {
-    const std::string tree = temp.Sub("My Music", true);
-    for (const char* file : {"Summer trip\\beach day.mp3", "Beach Boys.flac", "rain.wav"}) {
-        ASSERT_TRUE(WriteFileBytes(tree + "\\" + file, "x"));
-    }
-    const std::string cwd = temp.Sub("cwd", true);
-    playlisttest::PlaceLauncher(cwd);
-    const std::string record = temp.Sub("record");
+    const SearchPlace place =
+        PrepareSearchPlace(temp, "My Music", {"Summer trip\\beach day.mp3", "Beach Boys.flac", "rain.wav"});
+    const std::string& tree = place.tree;
+    const std::string& cwd = place.cwd;
+    const std::string& record = place.record;
 
     // Explorer's command line for a folder dropped on the program: both paths in double quotes.
     HWND dialog = StartWithRecord(program, tree, cwd, record);
