@@ -166,12 +166,10 @@ INT_PTR HostDefaults(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
         Records.clear();
         if (dialog == MainDialog) {
+            MainDialog = nullptr;
             // The controls are gone by now: nothing shows the font any more.
             TheDialogFont = nullptr;
             OwnDialogFont.reset();
-        }
-        if (dialog == MainDialog) {
-            MainDialog = nullptr;
         }
         if (ActiveDialog == dialog) {
             ActiveDialog = nullptr;
