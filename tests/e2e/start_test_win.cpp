@@ -180,6 +180,12 @@ TEST_F(StartTest, ResourcesHoldTheIconAndTheManifest) {
     EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
     EXPECT_NE(text.find("version=\"6.0.0.0\""), std::string::npos);
     EXPECT_NE(text.find("processorArchitecture=\"x86\""), std::string::npos);
+    // Per-monitor awareness, version 2 where Windows 10 knows it; per monitor or system-wide before.
+    EXPECT_NE(text.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+                        "PerMonitorV2, PerMonitor</dpiAwareness>"),
+              std::string::npos);
+    EXPECT_NE(text.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>"),
+              std::string::npos);
     FreeLibrary(module);
 }
 
