@@ -83,11 +83,10 @@ double MsToWindow(const std::string& exe, const std::string& commandLine, const 
 
 void ScanAndMatch(const std::string& root, const std::string& term, double* scanS, double* matchS) {
     SearchRoot = root;
-    ScanList.Clear();
     MatchList.Clear();
     StopRequested = false;
     const double t0 = BenchNow();
-    ScanFolder(SearchRoot, PumpDuringScan);
+    ScanFolder(SearchRoot, ScanList, PumpDuringScan);
     ScanList.TrimTo(ScanList.size());
     const double t1 = BenchNow();
     FilterByTerm(term);

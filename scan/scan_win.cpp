@@ -4,7 +4,11 @@
 #include "base/handle_win.h"
 #include "scan/name_match.h"
 
+#include <windows.h>
+
+#include <deque>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 PathStore ScanList;
@@ -16,6 +20,25 @@ namespace {
 // counts them). One that does not fit is never cut: a cut pattern names another folder (often a
 // parent), whose entries would be listed again.
 constexpr size_t kLongestPattern = MAX_PATH - 1;
+
+// A folder whose time is this close to the start of its listing may change again within the same
+// tick of the file system's clock and keep its time (Linux stamps times from a clock that moves in
+// steps of a few milliseconds; other systems keep coarser times): it is listed again at the check.
+constexpr uint64_t kSettleTime = 2 * 10000000ULL;  // 2 s in 100-ns units
+
+// The attributes whose change means the folder is no longer what was listed: a folder that became
+// a link, a file, or read-only (which is how Wine shows a folder whose owner lost its permissions).
+constexpr DWORD kComparedAttributes = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
+
+uint64_t TimeOf(const FILETIME& time) {
+    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+uint64_t SystemTimeNow() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return TimeOf(now);
+}
 
 struct FolderIdentity {
     DWORD volume = 0;
@@ -40,99 +63,246 @@ bool IsDotEntry(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
-// One walk of a folder tree. The listing is in UTF-16, so that a name of up to 255 characters is
-// never cut to the 260 bytes of the ANSI find data (a UTF-8 name may need 765); each name is then
-// converted to the process's code page, as the ANSI listing would give it.
+// FAT, FAT32 and exFAT leave a folder's time alone when its entries change.
+bool VolumeKeepsFolderTimes(const std::wstring& folder) {
+    wchar_t volume[MAX_PATH + 1];
+    wchar_t fileSystem[MAX_PATH + 1];
+    if (!GetVolumePathNameW(folder.c_str(), volume, MAX_PATH + 1) ||
+        !GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, MAX_PATH + 1)) {
+        return false;
+    }
+    const std::wstring_view name(fileSystem);
+    return name.substr(0, 3) != L"FAT" && _wcsicmp(fileSystem, L"exFAT") != 0;
+}
+
+}  // namespace
+
+// The listing is in UTF-16, so that a name of up to 255 characters is never cut to the 260 bytes
+// of the ANSI find data (a UTF-8 name may need 765); each name is then converted to the process's
+// code page, as the ANSI listing would give it.
 // The folders on the current path are known by their path length; their identities are read only
 // once a link or junction is met, so ordinary folders cost nothing.
-class TreeWalk {
-public:
-    TreeWalk(const std::string& folder, const ScanHook& hook)
-        : path_(folder), widePath_(AnsiToWide(folder)), rootLength_(folder.size()), hook_(hook) {}
-
-    void Run() {
-        if (widePath_.size() + 1 > kLongestPattern) {
-            return;
-        }
-        levels_.emplace_back(widePath_.size());
-        // One guard for the whole walk: switching the mode costs a system call, twice per folder otherwise.
-        ErrorModeGuard quiet;
-        ListFolder();
-    }
-
-private:
+// Invariant between steps: path_ and widePath_ hold the folder of levels_.back(), ending in a
+// backslash; frames_ holds the listings open, innermost last.
+struct FolderWalk::Impl {
     struct Level {
-        explicit Level(size_t widePathLength) : length(widePathLength) {}
-        size_t length;
+        size_t wideLength = 0;
+        size_t length = 0;
         bool identityRead = false;
         bool identityKnown = false;
         FolderIdentity identity;
     };
-
-    // Precondition: path_ and widePath_ hold the folder, ending in a backslash, and its pattern fits.
-    void ListFolder() {
-        const size_t folderLength = path_.size();
-        const size_t wideFolderLength = widePath_.size();
-        widePath_ += L'*';
+    struct Frame {
+        UniqueFind find;
         WIN32_FIND_DATAW entry;
-        UniqueFind find(FindFirstFileW(widePath_.c_str(), &entry));
-        widePath_.resize(wideFolderLength);
-        if (!find) {
-            return;
-        }
-        do {
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                if (!IsDotEntry(entry.cFileName)) {
-                    EnterSubfolder(entry);
-                    path_.resize(folderLength);
-                    widePath_.resize(wideFolderLength);
-                }
-                continue;
-            }
-            if (ScanList.size() % ScanHookInterval == 0 && hook_()) {
-                break;
-            }
-            name_.clear();
-            AppendWideAsAnsi(entry.cFileName, name_);
-            ScanList.Append(std::string_view(path_).substr(rootLength_, folderLength - rootLength_), name_);
-        } while (FindNextFileW(find.get(), &entry));
+        bool pending = true;  // entry holds the listing's next entry, not yet handled
+        int folder = -1;      // in state.folders
+        int oldFolder = -1;   // during an update: the same folder in the earlier walk, if it was listed
+    };
+
+    Impl(const std::string& folder, PathStore& list)
+        : root(folder), wideRoot(AnsiToWide(folder)), state(list) {
+        list.Clear();
     }
 
-    void EnterSubfolder(const WIN32_FIND_DATAW& entry) {
-        const std::wstring_view name(entry.cFileName);
+    std::string root;
+    std::wstring wideRoot;
+    WalkState state;
+    std::string path;
+    std::wstring widePath;
+    std::string name;
+    std::vector<Level> levels;
+    std::deque<Frame> frames;
+    const ScanHook* hook = nullptr;
+    bool started = false;
+    bool ended = false;
+    bool stopped = false;
+    bool timesKept = false;  // the volume changes a folder's time when its entries change
+    Freshness checked = Freshness::WalkAgain;
+    size_t listed = 0;  // folders whose listing was started
+
+    // The earlier walk during an update, and what the check found of its folders.
+    struct Earlier {
+        PathStore entries;
+        std::vector<WalkedFolder> folders;
+        std::vector<std::vector<int>> children;
+        std::unordered_map<std::string_view, int> byPath;
+    };
+    std::unique_ptr<Earlier> earlier;
+    std::vector<char> changed;
+    std::vector<WIN32_FILE_ATTRIBUTE_DATA> now;
+
+    void Start() {
+        started = true;
+        path = root;
+        widePath = wideRoot;
+        if (widePath.size() + 1 > kLongestPattern) {
+            ended = true;
+            return;
+        }
+        timesKept = VolumeKeepsFolderTimes(wideRoot);
+        WalkedFolder top;
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExW(wideRoot.c_str(), GetFileExInfoStandard, &data)) {
+            top.lastWrite = TimeOf(data.ftLastWriteTime);
+            top.attributes = data.dwFileAttributes;
+            top.trusted = true;
+        }
+        top.viaLink = (top.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        levels.push_back(LevelHere());
+        Open(top, -1);
+    }
+
+    Level LevelHere() const {
+        Level level;
+        level.wideLength = widePath.size();
+        level.length = path.size();
+        return level;
+    }
+
+    void BackToLevel() {
+        path.resize(levels.back().length);
+        widePath.resize(levels.back().wideLength);
+    }
+
+    // Precondition: path and widePath hold the folder, its level is pushed, and its pattern fits.
+    // Records the folder and starts its listing; one that cannot be listed is left at once.
+    void Open(WalkedFolder folder, int oldFolder) {
+        folder.begin = state.entries.size();
+        folder.end = folder.begin;
+        folder.path = path.substr(root.size());
+        const uint64_t start = SystemTimeNow();
+        if (folder.viaLink || folder.lastWrite >= start - kSettleTime) {
+            folder.trusted = false;
+        }
+        Frame frame;
+        widePath += L'*';
+        frame.find.reset(FindFirstFileW(widePath.c_str(), &frame.entry));
+        widePath.resize(levels.back().wideLength);
+        ++listed;
+        if (!frame.find) {
+            folder.trusted = false;
+        }
+        state.folders.push_back(std::move(folder));
+        if (!frame.find) {
+            LeaveLevel();
+            return;
+        }
+        frame.folder = static_cast<int>(state.folders.size()) - 1;
+        frame.oldFolder = oldFolder;
+        frames.push_back(std::move(frame));
+    }
+
+    // A stop empties the levels while updates still unwind through here.
+    void LeaveLevel() {
+        if (!levels.empty()) {
+            levels.pop_back();
+        }
+        if (!levels.empty()) {
+            BackToLevel();
+        }
+    }
+
+    // Handles the next entry of the innermost listing, or ends it.
+    void Step() {
+        Frame& top = frames.back();
+        if (!top.pending && !FindNextFileW(top.find.get(), &top.entry)) {
+            state.folders[top.folder].end = state.entries.size();
+            frames.pop_back();
+            LeaveLevel();
+            return;
+        }
+        top.pending = false;
+        const WIN32_FIND_DATAW& entry = top.entry;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!IsDotEntry(entry.cFileName)) {
+                EnterSubfolder(top);
+            }
+            return;
+        }
+        if (hook && state.entries.size() % ScanHookInterval == 0 && (*hook)()) {
+            Stop();
+            return;
+        }
+        name.clear();
+        AppendWideAsAnsi(entry.cFileName, name);
+        state.entries.Append(std::string_view(path).substr(root.size()), name);
+    }
+
+    void Stop() {
+        stopped = true;
+        ended = true;
+        for (Frame& frame : frames) {
+            state.folders[frame.folder].end = state.entries.size();
+        }
+        frames.clear();
+        levels.clear();
+    }
+
+    void EnterSubfolder(const Frame& parent) {
+        const WIN32_FIND_DATAW& entry = parent.entry;
+        const std::wstring_view subfolder(entry.cFileName);
         // The subfolder's pattern: its path, a backslash and "*".
-        if (widePath_.size() + name.size() + 2 > kLongestPattern) {
+        if (widePath.size() + subfolder.size() + 2 > kLongestPattern) {
             return;
         }
         // Its files are listed by their ANSI paths; a folder name the code page cannot hold
         // ("??????" for a Cyrillic name under Windows-1252) names no folder there.
-        const std::string ansiName = WideToAnsi(name);
-        if (!IsExactAnsi(name, ansiName)) {
+        const std::string ansiName = WideToAnsi(subfolder);
+        if (!IsExactAnsi(subfolder, ansiName)) {
             return;
         }
-        path_ += ansiName;
-        widePath_ += name;
-        Level level(widePath_.size() + 1);
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            level.identityRead = true;
-            level.identityKnown = IdentityOf(widePath_, level.identity);
-            // A link whose target cannot be told might lead back; it is not entered.
-            if (!level.identityKnown || LeadsIntoCurrentPath(level.identity)) {
-                return;
+        path += ansiName;
+        widePath += subfolder;
+        WalkedFolder folder;
+        folder.parent = parent.folder;
+        folder.lastWrite = TimeOf(entry.ftLastWriteTime);
+        folder.attributes = entry.dwFileAttributes;
+        folder.viaLink = state.folders[parent.folder].viaLink || (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+        folder.trusted = true;
+        Level level;
+        if (!Admits(folder.attributes, level)) {
+            BackToLevel();
+            return;
+        }
+        path += '\\';
+        widePath += L'\\';
+        int oldFolder = -1;
+        if (earlier && parent.oldFolder >= 0) {
+            const auto found = earlier->byPath.find(std::string_view(path).substr(root.size()));
+            if (found != earlier->byPath.end() && earlier->folders[found->second].parent == parent.oldFolder) {
+                oldFolder = found->second;
             }
         }
-        path_ += '\\';
-        widePath_ += L'\\';
-        levels_.push_back(level);
-        ListFolder();
-        levels_.pop_back();
+        levels.push_back(level);
+        if (oldFolder >= 0 && !changed[oldFolder]) {
+            Keep(oldFolder, parent.folder);
+            LeaveLevel();
+            return;
+        }
+        Open(std::move(folder), oldFolder);
+    }
+
+    // Whether the folder at widePath (no backslash yet) is to be entered; fills its level.
+    // A link whose target cannot be told might lead back; it is not entered.
+    bool Admits(DWORD attributes, Level& level) {
+        level.wideLength = widePath.size() + 1;
+        level.length = path.size() + 1;
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            level.identityRead = true;
+            level.identityKnown = IdentityOf(widePath, level.identity);
+            if (!level.identityKnown || LeadsIntoCurrentPath(level.identity)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     bool LeadsIntoCurrentPath(const FolderIdentity& target) {
-        for (Level& level : levels_) {
+        for (Level& level : levels) {
             if (!level.identityRead) {
                 level.identityRead = true;
-                level.identityKnown = IdentityOf(widePath_.substr(0, level.length), level.identity);
+                level.identityKnown = IdentityOf(widePath.substr(0, level.wideLength), level.identity);
             }
             if (level.identityKnown && level.identity == target) {
                 return true;
@@ -141,18 +311,198 @@ private:
         return false;
     }
 
-    std::string path_;
-    std::wstring widePath_;
-    std::string name_;
-    size_t rootLength_;
-    const ScanHook& hook_;
-    std::vector<Level> levels_;
+    void RunFrom(size_t depth) {
+        while (frames.size() > depth && !stopped) {
+            Step();
+        }
+    }
+
+    // Update: the earlier folder, unchanged, with its own files as they were; its subfolders each
+    // kept or listed again. Precondition: path and widePath hold it, its level is pushed.
+    void Keep(int oldFolder, int parent) {
+        const WalkedFolder& was = earlier->folders[oldFolder];
+        WalkedFolder folder = was;
+        folder.parent = parent;
+        folder.begin = state.entries.size();
+        state.folders.push_back(folder);
+        const int index = static_cast<int>(state.folders.size()) - 1;
+        size_t next = was.begin;
+        for (int child : earlier->children[oldFolder]) {
+            if (stopped) {
+                return;
+            }
+            CopyEarlier(next, earlier->folders[child].begin);
+            next = earlier->folders[child].end;
+            Revisit(child, index);
+        }
+        CopyEarlier(next, was.end);
+        state.folders[index].end = state.entries.size();
+    }
+
+    void CopyEarlier(size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            state.entries.Append(earlier->entries[i]);
+        }
+    }
+
+    // Update: a subfolder of a kept folder, as it is now.
+    void Revisit(int oldFolder, int parent) {
+        const WalkedFolder& was = earlier->folders[oldFolder];
+        path = root + was.path;
+        widePath = wideRoot + AnsiToWide(was.path);
+        path.pop_back();
+        widePath.pop_back();
+        const WIN32_FILE_ATTRIBUTE_DATA& data = now[oldFolder];
+        Level level;
+        if (!Admits(data.dwFileAttributes, level)) {
+            BackToLevel();
+            return;
+        }
+        path += '\\';
+        widePath += L'\\';
+        levels.push_back(level);
+        if (!changed[oldFolder]) {
+            Keep(oldFolder, parent);
+            LeaveLevel();
+            return;
+        }
+        const size_t depth = frames.size();
+        Open(Relisted(oldFolder, parent), oldFolder);
+        RunFrom(depth);
+    }
+
+    WalkedFolder Relisted(int oldFolder, int parent) const {
+        const WIN32_FILE_ATTRIBUTE_DATA& data = now[oldFolder];
+        WalkedFolder folder;
+        folder.parent = parent;
+        folder.lastWrite = TimeOf(data.ftLastWriteTime);
+        folder.attributes = data.dwFileAttributes;
+        folder.viaLink = earlier->folders[oldFolder].viaLink;
+        folder.trusted = data.dwFileAttributes != INVALID_FILE_ATTRIBUTES;
+        return folder;
+    }
+
+    Freshness Check() {
+        const std::vector<WalkedFolder>& folders = state.folders;
+        checked = Freshness::WalkAgain;
+        if (folders.empty() || !timesKept) {
+            return checked;
+        }
+        ErrorModeGuard quiet;
+        changed.assign(folders.size(), 0);
+        now.assign(folders.size(), WIN32_FILE_ATTRIBUTE_DATA{});
+        bool any = false;
+        std::wstring folder;
+        for (size_t i = 0; i < folders.size(); ++i) {
+            folder = wideRoot;
+            folder += AnsiToWide(folders[i].path);
+            WIN32_FILE_ATTRIBUTE_DATA& data = now[i];
+            if (!GetFileAttributesExW(folder.c_str(), GetFileExInfoStandard, &data)) {
+                const DWORD error = GetLastError();
+                data.dwFileAttributes = INVALID_FILE_ATTRIBUTES;
+                if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+                    return checked;
+                }
+                changed[i] = 1;  // gone
+            } else if (!folders[i].trusted || TimeOf(data.ftLastWriteTime) != folders[i].lastWrite ||
+                       ((data.dwFileAttributes ^ folders[i].attributes) & kComparedAttributes) != 0) {
+                changed[i] = 1;
+            }
+            any = any || changed[i];
+        }
+        checked = any ? Freshness::Changed : Freshness::Fresh;
+        return checked;
+    }
+
+    size_t Update(const ScanHook& hookToCall) {
+        if (checked == Freshness::Fresh) {
+            return 0;
+        }
+        ErrorModeGuard quiet;
+        stopped = false;
+        ended = false;
+        hook = hookToCall ? &hookToCall : nullptr;
+        listed = 0;
+        if (checked == Freshness::WalkAgain) {
+            state.entries.Clear();
+            state.folders.clear();
+            Start();
+        } else {
+            earlier = std::make_unique<Earlier>();
+            earlier->entries = std::move(state.entries);
+            state.entries.Clear();
+            earlier->folders = std::move(state.folders);
+            state.folders.clear();
+            earlier->children.resize(earlier->folders.size());
+            for (size_t i = 0; i < earlier->folders.size(); ++i) {
+                const WalkedFolder& folder = earlier->folders[i];
+                earlier->byPath.emplace(folder.path, static_cast<int>(i));
+                if (folder.parent >= 0) {
+                    earlier->children[folder.parent].push_back(static_cast<int>(i));
+                }
+            }
+            path = root;
+            widePath = wideRoot;
+            levels.push_back(LevelHere());
+            if (changed[0]) {
+                Open(Relisted(0, -1), 0);
+            } else {
+                Keep(0, -1);
+                levels.clear();
+            }
+        }
+        RunFrom(0);
+        earlier.reset();
+        changed.clear();
+        now.clear();
+        checked = Freshness::WalkAgain;
+        ended = true;
+        hook = nullptr;
+        return listed;
+    }
 };
 
-}  // namespace
+FolderWalk::FolderWalk(const std::string& folder, PathStore& list) : impl_(std::make_unique<Impl>(folder, list)) {}
 
-void ScanFolder(const std::string& folder, const ScanHook& hook) {
-    TreeWalk(folder, hook).Run();
+FolderWalk::~FolderWalk() = default;
+
+const std::string& FolderWalk::Folder() const { return impl_->root; }
+
+const WalkState& FolderWalk::State() const { return impl_->state; }
+
+bool FolderWalk::Advance(size_t steps, const ScanHook& hook) {
+    Impl& walk = *impl_;
+    if (walk.ended) {
+        return true;
+    }
+    // One guard for the slice: switching the mode costs a system call, twice per folder otherwise.
+    ErrorModeGuard quiet;
+    walk.hook = hook ? &hook : nullptr;
+    if (!walk.started) {
+        walk.Start();
+    }
+    for (size_t done = 0; !walk.frames.empty() && !walk.stopped && (steps == 0 || done < steps); ++done) {
+        walk.Step();
+    }
+    walk.hook = nullptr;
+    if (walk.frames.empty()) {
+        walk.ended = true;
+    }
+    return walk.ended;
+}
+
+bool FolderWalk::Ended() const { return impl_->ended; }
+
+bool FolderWalk::Stopped() const { return impl_->stopped; }
+
+Freshness FolderWalk::Check() { return impl_->Check(); }
+
+size_t FolderWalk::Update(const ScanHook& hook) {
+    return impl_->Update(hook);
+}
+
+void ScanFolder(const std::string& folder, PathStore& list, const ScanHook& hook) {
+    FolderWalk(folder, list).Advance(0, hook);
 }
 
 void FilterByTerm(std::string term) {

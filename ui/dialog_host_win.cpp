@@ -30,6 +30,7 @@ HFONT TheDialogFont = nullptr;
 UniqueGdi OwnDialogFont;  // the font UseDialogFont gave; the dialog manager's is its own
 DialogHandler Handler = nullptr;
 HWND ActiveDialog = nullptr;
+IdleWork TheIdleWork = nullptr;
 
 ControlRecord* RecordOfWindow(HWND window) {
     for (auto& record : Records) {
@@ -218,21 +219,23 @@ bool TakenByDialog(HWND dialog, MSG& msg) {
 
 // Takes the next message of the thread, offers it to the keyboard handling of keysDialog (when that
 // window still exists), else translates and dispatches it; with none waiting, sleeps 1 ms if asked.
+// Answers whether it took one.
 // Messages are taken in their wide form: a typed character then reaches the edit field as it was
 // typed, where the ANSI form would carry it through the code page (a UTF-8 letter does not fit
 // the one character of an ANSI WM_CHAR).
-void TakeOneMessage(HWND keysDialog, bool sleepWhenIdle) {
+bool TakeOneMessage(HWND keysDialog, bool sleepWhenIdle) {
     MSG msg;
     if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (sleepWhenIdle) {
             Sleep(1);
         }
-        return;
+        return false;
     }
     if (!keysDialog || !IsWindow(keysDialog) || !TakenByDialog(keysDialog, msg)) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    return true;
 }
 }  // namespace
 
@@ -351,10 +354,14 @@ void RunMainDialog(DialogHandler handler) {
     const HWND dialog = MainDialog;
     ShowWindow(dialog, SW_SHOW);
     while (IsWindow(dialog)) {
-        TakeOneMessage(dialog, true);
+        if (!TakeOneMessage(dialog, false) && !(TheIdleWork && TheIdleWork())) {
+            Sleep(1);
+        }
     }
     Handler = nullptr;
 }
+
+void SetIdleWork(IdleWork work) { TheIdleWork = work; }
 
 void EndMainDialog() {
     const HWND dialog = MainDialog;

@@ -58,6 +58,10 @@ void SetControlColours(int id, LONG foreground, LONG background);
 void KeepDialogIcon(WPARAM which, HICON icon);
 
 void RunMainDialog(DialogHandler handler);
+// Work for the loop of RunMainDialog to do whenever no message is waiting, in place of its 1 ms
+// sleep: one short slice a call, true while there is more to do. Null: none.
+using IdleWork = bool (*)();
+void SetIdleWork(IdleWork work);
 // Closes and destroys the dialog at once: the handler sees WM_CLOSE and WM_DESTROY before this
 // returns, and RunMainDialog's loop ends after the message being handled. Nothing keeps a result.
 void EndMainDialog();

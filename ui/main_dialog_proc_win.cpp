@@ -58,6 +58,7 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             KillTimer(dialog, kStartTimer);
             LoadHistory();
             FillTermBox(dialog);
+            StartIdleWalk();
             return 0;
         case WM_CTLCOLORLISTBOX:
             HookTermEditOnListDraw(reinterpret_cast<HWND>(lParam));
@@ -75,6 +76,7 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             return OnDpiChanged(dialog, wParam, lParam);
         case WM_DESTROY:
             StopRequested = true;
+            EndIdleWalk();
             RestoreTermEdit();
             return 0;
         default:

@@ -11,6 +11,8 @@
 #include "ui/layout.h"
 #include "ui/main_dialog_win.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -69,31 +71,130 @@ bool PumpDuringScan() {
     return StopRequested;
 }
 
-void RunSearch(HWND dialog) {
+namespace {
+
+// The walk of SearchRoot that fills ScanList: started when the dialog is ready and advanced in the
+// loop's idle time, then finished, or brought up to date, by the search.
+std::unique_ptr<FolderWalk> Walk;
+// While true, the search is inside the walk (its hook pumps): ending the dialog then only asks it to
+// stop, and the search closes it.
+bool SearchHoldsWalk = false;
+
+// An idle slice: short enough that a key press waits for at most this long and one listing call.
+constexpr double kIdleSliceSeconds = 0.002;
+// Entries handled between two looks at the clock.
+constexpr size_t kIdleStepsPerLook = 32;
+// The count found so far shows at most this often while the scanning state lasts.
+constexpr ULONGLONG kProgressIntervalMs = 100;
+
+double SecondsNow() {
+    static const double frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / frequency;
+}
+
+void EndWalk() {
+    Walk.reset();
+    SetIdleWork(nullptr);
+}
+
+bool AdvanceWalkWhileIdle() {
+    if (!Walk || SearchHoldsWalk) {
+        return false;
+    }
+    const double end = SecondsNow() + kIdleSliceSeconds;
+    while (!Walk->Advance(kIdleStepsPerLook)) {
+        if (SecondsNow() >= end) {
+            return true;
+        }
+    }
+    // Finished: the loop idles as it did before the walk.
+    SetIdleWork(nullptr);
+    return true;
+}
+
+// The scan's hook in the scanning state: the count found so far in the found label now and then,
+// and the pump.
+class ScanningHook {
+public:
+    explicit ScanningHook(HWND dialog) : dialog_(dialog) {}
+    bool operator()() {
+        const ULONGLONG now = GetTickCount64();
+        if (now - shown_ >= kProgressIntervalMs) {
+            shown_ = now;
+            const std::string text = std::to_string(ScanList.size()) + " files";
+            SetDlgItemTextA(dialog_, IdFoundLabel, text.c_str());
+        }
+        return PumpDuringScan();
+    }
+
+private:
+    HWND dialog_;
+    ULONGLONG shown_ = GetTickCount64();
+};
+
+}  // namespace
+
+void StartIdleWalk() {
+    SearchRoot = FolderWithOneSeparator(SearchRoot);
+    Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
+    SetIdleWork(AdvanceWalkWhileIdle);
+}
+
+void EndIdleWalk() {
+    if (!SearchHoldsWalk) {
+        EndWalk();
+    }
+}
+
+SearchOutcome RunSearch(HWND dialog) {
     PumpOneMessage();
     // A close command that was already waiting ends the dialog here; a scan after it could be
     // neither seen nor stopped, since the end of the dialog has set StopRequested already.
     if (!IsWindow(dialog)) {
-        return;
+        return SearchOutcome::DialogEnded;
     }
     if (WindowText(Control(dialog, IdSearch)) == "&Cancel") {
         StopRequested = true;
         PumpOneMessage();
-        return;
+        return SearchOutcome::CancelAsked;
     }
     StopRequested = false;
-    ScanList.Clear();
+    SearchRoot = FolderWithOneSeparator(SearchRoot);
+    if (!Walk || Walk->Folder() != SearchRoot || Walk->Stopped()) {
+        Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
+    }
+    // A walk that has ended is the tree as it was: when no folder's time has moved since, it is the
+    // result, with no scanning state to show.
+    const bool finished = Walk->Ended() && !Walk->Stopped();
+    if (finished && Walk->Check() == Freshness::Fresh) {
+        EndWalk();
+        ScanList.TrimTo(ScanList.size());
+        return SearchOutcome::Scanned;
+    }
+    SearchHoldsWalk = true;
     SetCloseCommand(dialog, MF_GRAYED);
     SetWindowTextA(Control(dialog, IdSearch), "&Cancel");
     EnableWindow(Control(dialog, IdTermBox), FALSE);
     EnableWindow(Control(dialog, IdExit), FALSE);
     PumpOneMessage();
-
-    SearchRoot = FolderWithOneSeparator(SearchRoot);
     {
         const SlowMouseTracking tracking;
-        ScanFolder(SearchRoot, PumpDuringScan);
+        ScanningHook hook(dialog);
+        const ScanHook scanHook = std::ref(hook);
+        if (finished) {
+            Walk->Update(scanHook);
+        } else {
+            Walk->Advance(0, scanHook);
+        }
     }
+    SearchHoldsWalk = false;
+    EndWalk();
     ScanList.TrimTo(ScanList.size());
 
     SetWindowTextA(Control(dialog, IdSearch), "&Search");
@@ -101,6 +202,7 @@ void RunSearch(HWND dialog) {
     EnableWindow(Control(dialog, IdTermBox), TRUE);
     SetCloseCommand(dialog, MF_ENABLED);
     PumpOneMessage();
+    return IsWindow(dialog) ? SearchOutcome::Scanned : SearchOutcome::DialogEnded;
 }
 
 namespace {
@@ -136,8 +238,9 @@ void ShowWhatWasPainted() {
 }  // namespace
 
 void SearchFlow(HWND dialog) {
-    RunSearch(dialog);
-    if (DialogEnded(dialog)) {
+    // After a Cancel the flow goes on with the files found so far, while the interrupted scan
+    // waits in its pump; it ends the dialog, and the interrupted flow then ends here.
+    if (RunSearch(dialog) == SearchOutcome::DialogEnded) {
         return;
     }
     const std::string term = ControlText(dialog, IdTermBox);

@@ -10,10 +10,26 @@ extern bool StopRequested;
 // whether the scan is to stop.
 bool PumpDuringScan();
 
-// Scans SearchRoot (renormalised first) with the dialog in its scanning state; while a scan runs,
-// the same command is the Cancel command and only asks the scan to stop. A command is told apart
-// by the button's caption: "&Cancel" while a scan runs.
-void RunSearch(HWND dialog);
+// Starts the walk of SearchRoot (renormalised first) into ScanList, which the dialog's loop then
+// advances in its idle time, whenever no message is waiting.
+void StartIdleWalk();
+// The dialog is ending: a walk that a search is not inside is closed now; one it is inside stops
+// at its next hook and the search closes it.
+void EndIdleWalk();
+
+enum class SearchOutcome {
+    Scanned,      // ScanList holds the tree (or what was found up to a Cancel)
+    CancelAsked,  // this command was the Cancel of a running scan
+    DialogEnded,  // the dialog ended meanwhile
+};
+
+// Makes ScanList the files below SearchRoot (renormalised first) as they are now: the walk that
+// has run in the idle time when no folder has changed since; else, with the dialog in its scanning
+// state, that walk goes on, or the folders that changed are listed again (the whole tree where
+// the volume keeps no folder times). While a scan runs, the same command is the Cancel command and
+// only asks the scan to stop. A command is told apart by the button's caption: "&Cancel" while a
+// scan runs.
+SearchOutcome RunSearch(HWND dialog);
 
 // The whole Search command: RunSearch, then the counts, the pause, the playlist, the player and
 // the term remembered, and the end of the dialog.

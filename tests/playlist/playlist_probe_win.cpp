@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     SearchRoot = FolderWithOneSeparator(argv[1]);
-    ScanFolder(SearchRoot, PumpDuringScan);
+    ScanFolder(SearchRoot, ScanList, PumpDuringScan);
     ScanList.TrimTo(ScanList.size());
     FilterByTerm(argv[2]);
     if (MatchCount() > 0) {

@@ -113,7 +113,7 @@ TEST(WritePlaylistTest, PlayerOpensEveryEntryWhateverItsName) {
     SearchRoot = root;
     ScanList.Clear();
     StopRequested = false;
-    ScanFolder(root, PumpDuringScan);
+    ScanFolder(root, ScanList, PumpDuringScan);
     FilterByTerm("");
     ASSERT_EQ(MatchCount(), static_cast<int>(files.size()));
     WritePlaylist(SearchRoot, MatchList);

@@ -1,9 +1,7 @@
 // ScanFolder over real folder trees under Wine.
-#include "base/shared_state.h"
 #include "scan/scan_win.h"
 #include "tests/scan/scan_support_win.h"
 #include "tests/scan/test_files_win.h"
-#include "ui/search_flow_win.h"
 
 #include <gtest/gtest.h>
 

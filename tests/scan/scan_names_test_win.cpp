@@ -3,11 +3,9 @@
 // gives exactly what the ANSI listing gives, as before.
 #include "base/ansi.h"
 #include "base/ansi_win.h"
-#include "base/shared_state.h"
 #include "scan/scan_win.h"
 #include "tests/scan/scan_support_win.h"
 #include "tests/scan/test_files_win.h"
-#include "ui/search_flow_win.h"
 
 #include <gtest/gtest.h>
 

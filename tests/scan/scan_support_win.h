@@ -1,8 +1,8 @@
 #pragma once
-// A scan as the search runs it, over a real folder: SearchRoot set, ScanList emptied, the pump as hook.
-#include "base/shared_state.h"
+// A whole scan of a real folder into ScanList, one waiting message handled at each hook, as the
+// search pumps.
 #include "scan/scan_win.h"
-#include "ui/search_flow_win.h"
+#include "ui/dialog_host_win.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 
 // Every file below root (which ends in a backslash), relative to it, in scan order.
 inline std::vector<std::string> Scan(const std::string& root) {
-    SearchRoot = root;
-    ScanList.Clear();
-    StopRequested = false;
-    ScanFolder(root, PumpDuringScan);
+    ScanFolder(root, ScanList, [] {
+        PumpOneMessageNoSleep();
+        return false;
+    });
     std::vector<std::string> out;
     for (size_t i = 0; i < ScanList.size(); ++i) {
         out.emplace_back(ScanList[i]);
