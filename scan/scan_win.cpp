@@ -63,12 +63,15 @@ bool IsDotEntry(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
-// FAT, FAT32 and exFAT leave a folder's time alone when its entries change.
+// FAT, FAT32 and exFAT leave a folder's time alone when its entries change. Asked through a handle
+// of the folder: asked by the volume's root, Wine tries to read the device and complains on the
+// console when it may not.
 bool VolumeKeepsFolderTimes(const std::wstring& folder) {
-    wchar_t volume[MAX_PATH + 1];
+    UniqueFile handle(CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     wchar_t fileSystem[MAX_PATH + 1];
-    if (!GetVolumePathNameW(folder.c_str(), volume, MAX_PATH + 1) ||
-        !GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, MAX_PATH + 1)) {
+    if (!handle || !GetVolumeInformationByHandleW(handle.get(), nullptr, 0, nullptr, nullptr, nullptr, fileSystem,
+                                                  MAX_PATH + 1)) {
         return false;
     }
     const std::wstring_view name(fileSystem);

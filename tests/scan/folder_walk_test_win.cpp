@@ -1,0 +1,379 @@
+// FolderWalk over real trees under Wine, built twice (the legacy code page and UTF-8): walked in
+// slices of any size it gives what a plain recursive walk with the same rules gives, and after a
+// change its update gives what a new walk gives, listing only the folders that changed.
+#include "base/ansi_win.h"
+#include "base/handle_win.h"
+#include "scan/scan_win.h"
+#include "tests/scan/test_files_win.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace testfiles;
+
+// The yardstick: one recursive walk in the listing order, with the walk's rules written plainly.
+// UTF-16 listing, names given as ANSI; "." and ".." skipped; a subfolder entered only when its
+// pattern fits in 259 units and its name survives the code page; a link entered only when its
+// target is known and is none of the folders on the current path.
+class RecursiveWalk {
+public:
+    explicit RecursiveWalk(const std::string& root) : root_(AnsiToWide(root)) {}
+
+    std::vector<std::string> Files() {
+        if (root_.size() + 1 <= MAX_PATH - 1) {
+            List(root_, "");
+        }
+        return files_;
+    }
+
+private:
+    struct Identity {
+        bool known = false;
+        BY_HANDLE_FILE_INFORMATION info{};
+        bool Same(const Identity& other) const {
+            return known && other.known && info.dwVolumeSerialNumber == other.info.dwVolumeSerialNumber &&
+                   info.nFileIndexHigh == other.info.nFileIndexHigh && info.nFileIndexLow == other.info.nFileIndexLow;
+        }
+    };
+
+    static Identity IdentityOf(const std::wstring& folder) {
+        Identity identity;
+        UniqueFile handle(CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        identity.known = handle && GetFileInformationByHandle(handle.get(), &identity.info);
+        return identity;
+    }
+
+    void List(const std::wstring& folder, const std::string& relative) {
+        path_.push_back(IdentityOf(folder));
+        WIN32_FIND_DATAW entry;
+        UniqueFind find(FindFirstFileW((folder + L"*").c_str(), &entry));
+        while (find) {
+            const std::wstring name = entry.cFileName;
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                files_.push_back(relative + WideToAnsi(name));
+            } else if (name != L"." && name != L".." && folder.size() + name.size() + 2 <= MAX_PATH - 1 &&
+                       IsExactAnsi(name, WideToAnsi(name)) && Enters(folder + name, entry.dwFileAttributes)) {
+                List(folder + name + L"\\", relative + WideToAnsi(name) + "\\");
+            }
+            if (!FindNextFileW(find.get(), &entry)) {
+                break;
+            }
+        }
+        path_.pop_back();
+    }
+
+    bool Enters(const std::wstring& folder, DWORD attributes) const {
+        if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            return true;
+        }
+        const Identity target = IdentityOf(folder);
+        if (!target.known) {
+            return false;
+        }
+        for (const Identity& onPath : path_) {
+            if (onPath.Same(target)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::wstring root_;
+    std::vector<Identity> path_;
+    std::vector<std::string> files_;
+};
+
+std::vector<std::string> Entries(const PathStore& list) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < list.size(); ++i) {
+        out.emplace_back(list[i]);
+    }
+    return out;
+}
+
+std::wstring FromUtf8(const std::string& utf8) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+    return wide;
+}
+
+// A file at a UTF-8 path relative to the folder, whatever the code page; its folders made on the way.
+void MakeNamed(const std::string& folder, const std::string& relativeUtf8) {
+    const std::wstring path = L"\\\\?\\" + AnsiToWide(folder) + FromUtf8(relativeUtf8);
+    for (size_t slash = path.find(L'\\', 4 + folder.size()); slash != std::wstring::npos;
+         slash = path.find(L'\\', slash + 1)) {
+        CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
+    }
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ASSERT_TRUE(file) << relativeUtf8;
+}
+
+void MakeNested(const std::string& root) {
+    for (const char* file : {"zeta.mp4", "Mike\\clip.avi", "Mike\\Deep\\one.mp3", "Mike\\Deep\\two.mp3",
+                             "Mike\\after.txt", "10.wav", "2.wav", "alpha\\clip.avi", "_x", "bravo\\.hidden",
+                             "dotted.dir\\README", "a\\b\\c\\d\\e\\f\\deep.mkv", "a\\b\\side.mkv", "a\\top.mkv"}) {
+        MakeFile(root + file);
+    }
+    MakeFolder(root + "only folders\\a\\b\\c");
+    MakeFolder(root + "empty");
+    MakeFolder(root + "Mike\\Empty inside");
+    for (int i = 0; i < 450; ++i) {
+        MakeFile(root + "many\\" + std::to_string(i) + ".mp3");
+    }
+    MakeFile(root + "many\\inner\\last.mp3");
+}
+
+void MakeLinks(const std::string& root) {
+    MakeFile(root + "top.mp4");
+    MakeFile(root + "sub\\inner.mp4");
+    MakeFile(root + "sub\\deeper\\x.mp4");
+    MakeUnixLink(root + "sub\\up", "..");
+    MakeUnixLink(root + "sub\\self", ".");
+    MakeUnixLink(root + "sub\\deeper\\loop", "../..");
+    MakeUnixLink(root + "side", "sub");
+    MakeUnixLink(root + "sub\\loop a", "../side");
+    MakeUnixLink(root + "to file.mp4", "top.mp4");
+}
+
+void MakeNames(const std::string& root) {
+    for (const char* name : {
+             "\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.mp3",                                  // Песня.mp3
+             "\xE6\x97\xA5\xE6\x9C\xAC\\\xE6\xAD\x8C.flac",                                    // 日本\歌.flac
+             "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\\\xD0\xA0\xD0\xBE\xD0\xBA.mp3",  // Привет\Рок.mp3
+             "Caf\xC3\xA9\\cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e.mkv",                           // Café\crème brûlée.mkv
+             "\xCE\x9C\xCE\xBF\xCF\x85\xCF\x83\xCE\xB9\xCE\xBA\xCE\xAE \xF0\x9F\x8E\xB5.ogg",  // Μουσική 🎵.ogg
+             "plain\\file.mp3"}) {
+        MakeNamed(root, name);
+    }
+}
+
+// Folders whose patterns are just below, at and beyond the limit.
+void MakeLongPaths(const std::string& root) {
+    for (size_t patternLength : {258u, 259u, 260u}) {
+        const std::string tag = std::to_string(patternLength);
+        const std::string folder = root + tag + std::string(patternLength - root.size() - tag.size() - 2, 'p') + "\\";
+        MakeFile(folder + "a.mp4");
+    }
+    MakeFile(root + "n\\" + std::string(200, 'n') + ".mp4");
+}
+
+TEST(FolderWalkTest, SlicesOfAnySizeGiveTheRecursiveWalksEntriesInItsOrder) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } trees[] = {
+        {"nested and empty folders", MakeNested},
+        {"a link loop", MakeLinks},
+        {"names in every script", MakeNames},
+        {"long paths", MakeLongPaths},
+        {"an empty folder", [](const std::string&) {}},
+    };
+    for (const auto& tree : trees) {
+        SCOPED_TRACE(tree.name);
+        const std::string root = FreshFolder(std::string("walk ") + tree.name) + "\\";
+        tree.make(root);
+        const std::vector<std::string> expected = RecursiveWalk(root).Files();
+        for (size_t slice : {1u, 7u, 200u, 0u}) {
+            SCOPED_TRACE("slice " + std::to_string(slice));
+            PathStore list;
+            list.Append("left from before");
+            FolderWalk walk(root, list);
+            EXPECT_TRUE(list.empty());
+            size_t slices = 1;
+            while (!walk.Advance(slice)) {
+                ++slices;
+            }
+            EXPECT_TRUE(walk.Ended());
+            EXPECT_FALSE(walk.Stopped());
+            EXPECT_EQ(Entries(list), expected);
+            if (slice == 1 && !expected.empty()) {
+                EXPECT_GT(slices, expected.size());
+            }
+        }
+    }
+}
+
+// Resumed by the search: the hook comes at every multiple of 200 listed before the next file,
+// counting the files listed in earlier slices without a hook, and a stop ends the walk there.
+TEST(FolderWalkTest, HookAfterHooklessSlicesAndAStopThere) {
+    const std::string root = FreshFolder("walk hook") + "\\";
+    MakeNested(root);
+    const std::vector<std::string> expected = RecursiveWalk(root).Files();
+    ASSERT_GT(expected.size(), 400u);
+    for (bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped at 400" : "to the end");
+        PathStore list;
+        FolderWalk walk(root, list);
+        while (list.size() < 150) {
+            ASSERT_FALSE(walk.Advance(1));
+        }
+        std::vector<size_t> seen;
+        walk.Advance(0, [&] {
+            seen.push_back(list.size());
+            return stop && list.size() == 400;
+        });
+        EXPECT_TRUE(walk.Ended());
+        EXPECT_EQ(walk.Stopped(), stop);
+        if (stop) {
+            EXPECT_EQ(seen, (std::vector<size_t>{200, 400}));
+            EXPECT_EQ(Entries(list), std::vector<std::string>(expected.begin(), expected.begin() + 400));
+        } else {
+            EXPECT_EQ(seen, (std::vector<size_t>{200, 400}));
+            EXPECT_EQ(Entries(list), expected);
+        }
+    }
+}
+
+// Sets the last-write time of every folder below root, and of root, an hour back: the times a
+// tree has that has stood for a while, so that the walk trusts them.
+void AgeFolders(const std::string& root) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart -= 3600ULL * 10000000ULL;
+    const FILETIME past{time.LowPart, time.HighPart};
+    std::function<void(const std::wstring&)> age = [&](const std::wstring& folder) {
+        WIN32_FIND_DATAW entry;
+        UniqueFind find(FindFirstFileW((folder + L"*").c_str(), &entry));
+        while (find) {
+            const std::wstring name = entry.cFileName;
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L".." &&
+                !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                age(folder + name + L"\\");
+            }
+            if (!FindNextFileW(find.get(), &entry)) {
+                break;
+            }
+        }
+        UniqueFile handle(CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        ASSERT_TRUE(handle && SetFileTime(handle.get(), nullptr, nullptr, &past));
+    };
+    age(AnsiToWide(root));
+}
+
+void MakeChangeTree(const std::string& root) {
+    for (const char* file : {"top.mp4", "a\\one.mp4", "a\\b\\two.mp4", "a\\b\\c\\three.mp4", "a\\b\\c\\four.mp4",
+                             "a\\later.mp4", "d\\five.mp4", "d\\e\\six.mp4", "g\\seven.mp4", "z.mp4"}) {
+        MakeFile(root + file);
+    }
+    MakeFolder(root + "empty");
+}
+
+TEST(FolderWalkTest, AfterAChangeTheUpdateListsOnlyWhatChangedAndGivesANewWalksEntries) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        Freshness freshness;
+        size_t listed;  // folders listed by the update
+    } rows[] = {
+        {"nothing", [](const std::string&) {}, Freshness::Fresh, 0},
+        {"a file made deep down", [](const std::string& r) { MakeFile(r + "a\\b\\c\\new.mp4"); }, Freshness::Changed, 1},
+        {"a file renamed", [](const std::string& r) { MoveFileA((r + "d\\five.mp4").c_str(), (r + "d\\5.mp4").c_str()); },
+         Freshness::Changed, 1},
+        {"a file deleted", [](const std::string& r) { DeleteFileA((r + "a\\b\\two.mp4").c_str()); }, Freshness::Changed, 1},
+        {"a new folder with files", [](const std::string& r) {
+             MakeFile(r + "a\\b\\new\\x.mp4");
+             MakeFile(r + "a\\b\\new\\y\\z.mp4");
+         }, Freshness::Changed, 3},
+        {"a folder removed", [](const std::string& r) { RemoveTree(r + "a\\b\\c"); }, Freshness::Changed, 1},
+        {"a folder renamed", [](const std::string& r) { MoveFileA((r + "d").c_str(), (r + "dd").c_str()); },
+         Freshness::Changed, 3},
+        {"a file in the root and one in an empty folder", [](const std::string& r) {
+             MakeFile(r + "first.mp4");
+             MakeFile(r + "empty\\now.mp4");
+         }, Freshness::Changed, 2},
+        {"the root removed", [](const std::string& r) { RemoveTree(r.substr(0, r.size() - 1)); }, Freshness::Changed, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string root = FreshFolder("walk change") + "\\";
+        MakeChangeTree(root);
+        AgeFolders(root);
+        PathStore list;
+        FolderWalk walk(root, list);
+        ASSERT_TRUE(walk.Advance(0));
+        ASSERT_EQ(Entries(list), RecursiveWalk(root).Files());
+        row.change(root);
+        EXPECT_EQ(walk.Check(), row.freshness);
+        EXPECT_EQ(walk.Update({}), row.listed);
+        EXPECT_EQ(Entries(list), RecursiveWalk(root).Files());
+        // The update's record is as good as a walk's: the next change is found the same way.
+        MakeFile(root + "g\\eight.mp4");
+        if (row.freshness == Freshness::Fresh) {
+            EXPECT_EQ(walk.Check(), Freshness::Changed);
+            EXPECT_EQ(walk.Update({}), 1u);
+            EXPECT_EQ(Entries(list), RecursiveWalk(root).Files());
+        }
+    }
+}
+
+// A folder changed within the file system's clock tick before its listing may change again
+// without a new time: such a folder is listed again at the check even when its time stands.
+TEST(FolderWalkTest, FolderChangedJustBeforeItsListingIsListedAgain) {
+    const std::string root = FreshFolder("walk recent") + "\\";
+    MakeChangeTree(root);
+    AgeFolders(root);
+    MakeFile(root + "d\\e\\just now.mp4");
+    PathStore list;
+    FolderWalk walk(root, list);
+    ASSERT_TRUE(walk.Advance(0));
+    EXPECT_EQ(walk.Check(), Freshness::Changed);
+    EXPECT_EQ(walk.Update({}), 1u);
+    EXPECT_EQ(Entries(list), RecursiveWalk(root).Files());
+}
+
+// A link is listed again at every check, with what lies below it: its target may be a volume
+// that keeps no folder times. The guard against loops holds in the update too.
+TEST(FolderWalkTest, LinksAreListedAgainAndStillGuarded) {
+    const std::string root = FreshFolder("walk link change") + "\\";
+    MakeLinks(root);
+    AgeFolders(root);
+    PathStore list;
+    FolderWalk walk(root, list);
+    ASSERT_TRUE(walk.Advance(0));
+    const std::vector<std::string> before = Entries(list);
+    MakeFile(root + "sub\\deeper\\new.mp4");
+    EXPECT_EQ(walk.Check(), Freshness::Changed);
+    walk.Update({});
+    const std::vector<std::string> after = Entries(list);
+    EXPECT_EQ(after, RecursiveWalk(root).Files());
+    EXPECT_GT(after.size(), before.size());
+}
+
+// Cancel in the update: the hook comes before a file listed when the new list holds a multiple of
+// 200 (the entries kept from before come without it), and a stop ends the update there.
+TEST(FolderWalkTest, UpdateStopsAtTheHook) {
+    const std::string root = FreshFolder("walk update stop") + "\\";
+    MakeNested(root);
+    AgeFolders(root);
+    PathStore list;
+    FolderWalk walk(root, list);
+    ASSERT_TRUE(walk.Advance(0));
+    for (int i = 0; i < 300; ++i) {
+        MakeFile(root + "new\\" + std::to_string(i) + ".mp4");
+    }
+    ASSERT_EQ(walk.Check(), Freshness::Changed);
+    std::vector<size_t> seen;
+    walk.Update([&] {
+        seen.push_back(list.size());
+        return list.size() > 0;
+    });
+    EXPECT_TRUE(walk.Stopped());
+    ASSERT_FALSE(seen.empty());
+    const size_t stoppedAt = seen.back();
+    EXPECT_GT(stoppedAt, 0u);
+    EXPECT_EQ(stoppedAt % 200, 0u);
+    const std::vector<std::string> expected = RecursiveWalk(root).Files();
+    ASSERT_LT(stoppedAt, expected.size());
+    EXPECT_EQ(Entries(list), std::vector<std::string>(expected.begin(), expected.begin() + stoppedAt));
+}
+
+}  // namespace
