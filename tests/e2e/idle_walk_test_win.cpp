@@ -1,0 +1,157 @@
+// The real program walks the tree while the dialog waits for the user: a click after the walk
+// lists again only what changed and still gives the tree as it is at the click; a click while it
+// runs goes on with it in the scanning state; ending the dialog during it ends the program.
+#include "playlist/playlist_text.h"
+#include "scan/scan_win.h"
+#include "tests/e2e/scenario_win.h"
+#include "tests/playlist/playlist_test_support_win.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace e2e;
+
+class IdleWalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cwd = temp.Sub("cwd", true);
+        playlisttest::PlaceLauncher(cwd);
+        record = temp.Sub("record");
+    }
+
+    HWND Start(const std::string& folder) { return StartWithRecord(program, folder, cwd, record); }
+
+    TempDir temp;
+    Program program{temp.Sub("bin")};
+    std::string cwd;
+    std::string record;
+};
+
+// The playlist and the count of a walk of the tree as it is now, matched against the term.
+struct WalkNow {
+    std::string playlist;
+    std::string count;
+};
+
+WalkNow WalkAtTheClick(const std::string& root, const std::string& term) {
+    ScanFolder(root, ScanList, [] { return false; });
+    FilterByTerm(term);
+    return {PlaylistText(root, MatchList), std::to_string(MatchCount()) + " / " + std::to_string(ScanCount())};
+}
+
+TEST_F(IdleWalk, ChangesMadeAfterTheWalkAreInTheResult) {
+    const std::string tree = temp.Sub("tree", true);
+    for (int folder = 0; folder < 8; ++folder) {
+        for (int sub = 0; sub < 5; ++sub) {
+            for (int file = 0; file < 25; ++file) {
+                const std::string path = tree + "\\f" + std::to_string(folder) + "\\sub" + std::to_string(sub) +
+                                         "\\clip " + std::to_string(file) + (file % 5 ? ".mp4" : ".txt");
+                ASSERT_TRUE(WriteFileBytes(path, "x"));
+            }
+        }
+    }
+    // Folders changed just before they were listed are listed again at the click whatever their
+    // time says: the tree stands for a while first, so that the click lists only what changes.
+    Sleep(2100);
+    HWND dialog = Start(tree);
+    TypeText("CLIP 1");
+    // 1,000 files: walked long before this.
+    Sleep(1500);
+    const std::string root = tree + "\\";
+    ASSERT_TRUE(WriteFileBytes(root + "f3\\sub2\\clip 1 new.mp4", "x"));
+    ASSERT_TRUE(MoveFileA((root + "f1\\sub1\\clip 13.mp4").c_str(), (root + "f1\\sub1\\renamed.mp4").c_str()));
+    ASSERT_TRUE(MoveFileA((root + "f1\\sub1\\clip 4.mp4").c_str(), (root + "f1\\sub1\\clip 1 renamed.mp4").c_str()));
+    ASSERT_TRUE(DeleteFileA((root + "f2\\sub0\\clip 11.mp4").c_str()));
+    ASSERT_TRUE(WriteFileBytes(root + "f4\\new sub\\clip 1a.mp4", "x"));
+    ASSERT_TRUE(WriteFileBytes(root + "f4\\new sub\\deeper\\clip 1b.mp4", "x"));
+    RemoveTree(root + "f5\\sub3");
+    ASSERT_TRUE(MoveFileA((root + "f6\\sub4").c_str(), (root + "f6\\a sub4").c_str()));
+    ASSERT_TRUE(MoveFileA((root + "f7").c_str(), (root + "f0\\f7 moved").c_str()));
+    ClickControl(dialog, IdSearch);
+    ASSERT_TRUE(playlisttest::WaitForFile(record + ".done", kScenarioWait));
+    const WalkNow expected = WalkAtTheClick(root, "CLIP 1");
+    EXPECT_EQ(Control(dialog, IdCountLabel).text, expected.count);
+    EXPECT_EQ(ReadFileBytes(record + ".m3u8"), expected.playlist);
+    for (const char* file : {"f3\\sub2\\clip 1 new.mp4", "f1\\sub1\\clip 1 renamed.mp4", "f4\\new sub\\deeper\\clip 1b.mp4",
+                             "f6\\a sub4\\clip 1.mp4", "f0\\f7 moved\\sub0\\clip 1.mp4"}) {
+        EXPECT_NE(expected.playlist.find(file), std::string::npos) << file;
+    }
+    program.Kill();
+}
+
+// The term is typed at once and Search clicked: the walk of 200,000 files is still running, the
+// scanning state shows, with the files found so far in the found label, and the count is whole.
+TEST_F(IdleWalk, ClickWhileTheWalkRunsGoesOnWithIt) {
+    HWND dialog = Start(LargeTree());
+    TypeText("no such name");
+    ClickControl(dialog, IdSearch);
+    std::vector<std::string> progress;
+    bool countEmptyWhileScanning = true;
+    bool scanning = false;
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::string count = Control(dialog, IdCountLabel).text;
+        if (Control(dialog, IdSearch).text == "&Cancel") {
+            scanning = true;
+            countEmptyWhileScanning = countEmptyWhileScanning && count.empty();
+            const std::string found = Control(dialog, IdFoundLabel).text;
+            if (!found.empty() && (progress.empty() || progress.back() != found)) {
+                progress.push_back(found);
+            }
+        }
+        return !count.empty();
+    }, 60000, 5));
+    EXPECT_TRUE(scanning);
+    EXPECT_TRUE(countEmptyWhileScanning);
+    EXPECT_EQ(Control(dialog, IdCountLabel).text, "0 / " + std::to_string(kLargeTreeFiles));
+    EXPECT_EQ(Control(dialog, IdFoundLabel).text, "Files found:");
+    ASSERT_FALSE(progress.empty()) << "no progress shown";
+    int last = 0;
+    for (const std::string& shown : progress) {
+        SCOPED_TRACE(shown);
+        ASSERT_GT(shown.size(), 6u);
+        ASSERT_EQ(shown.substr(shown.size() - 6), " files");
+        const int files = std::stoi(shown);
+        EXPECT_EQ(files % 200, 0);
+        EXPECT_GT(files, last);
+        EXPECT_LT(files, kLargeTreeFiles);
+        last = files;
+    }
+    EXPECT_EQ(ExitCodeOf(program), 0u);
+}
+
+// Ending the dialog while the walk runs in its idle time: the program ends as at any other time,
+// with nothing shown, written or started.
+TEST_F(IdleWalk, EndingTheDialogDuringTheIdleWalkEndsTheProgram) {
+    std::string tree = "Z:" PLOMAK_MILLION_TREE;
+    std::replace(tree.begin(), tree.end(), '/', '\\');
+    const struct {
+        const char* name;
+        std::function<void(HWND)> end;
+    } rows[] = {
+        {"Exit", [](HWND dialog) { ClickControl(dialog, IdExit); }},
+        {"Escape", [](HWND dialog) { BringToFront(dialog); PressKey(VK_ESCAPE); }},
+        {"close box", [](HWND dialog) { PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Program run(temp.Sub(std::string("bin ") + row.name));
+        ASSERT_TRUE(run.Start("\"" + tree + "\"", cwd, {{"PLOMAK_LAUNCHER_RECORD", record}}));
+        HWND dialog = WaitForReadyDialog(run.Pid(), kScenarioWait);
+        ASSERT_NE(dialog, nullptr);
+        TypeText("clip");
+        // A million files take many seconds to walk: this is well inside the walk.
+        Sleep(300);
+        row.end(dialog);
+        DWORD code = 99;
+        EXPECT_TRUE(run.WaitExit(kScenarioWait, &code));
+        EXPECT_EQ(code, 0u);
+        EXPECT_FALSE(PathExists(run.Folder() + "\\temp.m3u8"));
+        EXPECT_FALSE(PathExists(record + ".tail")) << "a player was started";
+    }
+}
+
+}  // namespace
