@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Idle CPU of the open dialog: the CPU time that plomak.exe and the wineserver use together over
 # 10 s while the dialog waits for the user, next to an empty Win32 program that blocks in
-# GetMessage. Run after a build: bench/ui/idle_cpu.sh [SECONDS]
+# GetMessage. Run after a build: bench/ui/idle_cpu.sh [SECONDS] [FOLDER]
+# The dialog is open on an empty folder, or on FOLDER, whose walk the dialog runs first: the
+# measure then starts PLOMAK_IDLE_SETTLE seconds (default 0) after the window is shown.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(realpath -m "${PLOMAK_BUILD:-$root/build}")
 # A virtual display of this run's own, so the only windows on it are the ones measured here.
 [ -n "${PLOMAK_IN_WINE_ENV:-}" ] || PLOMAK_BUILD="$build" exec "$root/tools/with-test-env" bash "$0" "$@"
 seconds=${1:-10}
+settle=${PLOMAK_IDLE_SETTLE:-0}
 . "$root/tools/wine-env.sh"
 tick=$(getconf CLK_TCK)
 mkdir -p "$PLOMAK_WINE_ROOT/scratch"
 folder=$(mktemp -d "$PLOMAK_WINE_ROOT/scratch/idle.XXXXXX")
 trap 'rm -rf "$folder"' EXIT
+tree=${2:-$folder}
 
 cpu_ticks() {  # utime + stime of a process, in clock ticks
     awk '{print $14 + $15}' "/proc/$1/stat"
@@ -52,6 +56,7 @@ measure() {
     wine "$@" >/dev/null 2>&1 &
     local pid=$!
     wait_for_window "$title" "$pid"
+    sleep "$settle"
     local server
     server=$(prefix_server)
     local p0 s0 p1 s1
@@ -65,6 +70,6 @@ measure() {
                n, 100 * p / t / sec, 100 * s / t / sec, 100 * (p + s) / t / sec }'
 }
 
-echo "idle CPU over ${seconds} s, dialog open and untouched:"
-measure "plomak.exe (1 ms poll)" "plomak (quellaby)" "$build/win32/bin/plomak.exe" "$(plomak_winpath "$folder")"
+echo "idle CPU over ${seconds} s, dialog open and untouched, on $tree (from ${settle} s after it showed):"
+measure "plomak.exe (1 ms poll)" "plomak (quellaby)" "$build/win32/bin/plomak.exe" "$(plomak_winpath "$tree")"
 measure "empty Win32 program" "empty" "$build/win32/bench/startup/empty_window.exe"

@@ -1,11 +1,15 @@
-// Search flow benchmark: the time from a real click on Search in the running plomak.exe to the
-// count on its label, and to the end of the process after the 650 ms pause, next to a bare
-// FindFirstFileA walk that only counts the same files and to ScanFolder + FilterByTerm over the
-// same tree, both in this process, which runs under UTF-8 as the program does. The three run in
+// Search flow benchmark: real clicks on Search in the running plomak.exe, timed from the click to
+// the count on its label, next to a bare FindFirstFileA walk that only counts the same files and
+// to ScanFolder + FilterByTerm over the same tree, both in this process, which runs under UTF-8 as
+// the program does. The program walks the tree while the dialog waits, so each round runs it
+// three ways: (a) the term typed and the click after the dialog has been open twice the bare
+// walk's time; (b) the term and the click sent the moment the term box exists; (c) as (a), with a
+// file made in one folder just before the click. While the term of (a) and (c) is typed, during
+// the walk, each key press is timed up to its character in the term box: (d). All of them run in
 // turn, round by round, and the ratios are taken pair by pair.
 // Usage: search_flow_bench <folder> [runs] [baseline plomak.exe]; the term matches nothing, so each
 // run ends after the pause without a player. With a baseline (another build's program, an earlier
-// commit's say) each round also runs that one the same way, the two in turn.
+// commit's say) each round also runs that one as in (b).
 #include "bench/bench_support_win.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/driver_win.h"
@@ -31,16 +35,70 @@ double BareWalk(const std::string& root, long* files) {
     return end - start;
 }
 
+// The first folder three levels down: a leaf of the benchmark's tree.
+std::string FirstLeaf(std::string folder) {
+    for (int depth = 0; depth < 3; ++depth) {
+        WIN32_FIND_DATAA entry;
+        HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
+        if (find == INVALID_HANDLE_VALUE) {
+            return folder;
+        }
+        do {
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && entry.cFileName[0] != '.') {
+                folder += std::string("\\") + entry.cFileName;
+                break;
+            }
+        } while (FindNextFileA(find, &entry));
+        FindClose(find);
+    }
+    return folder;
+}
+
+enum class Click { AfterTheWalk, AtOnce, AfterAChange };
+
 struct FlowTimes {
-    double toCancel = 0;
     double toCount = 0;
     double toExit = 0;
+    bool scanningShown = false;
     std::string count;
+    std::vector<double> keyMs;  // key press -> character in the term box
 };
 
+INPUT KeyInput(WORD vk, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+size_t EditLength(HWND edit) {
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+    return length;
+}
+
+// Types the term key by key, timing each one until its character is in the edit field.
+void TypeTimed(HWND edit, std::vector<double>& keyMs) {
+    for (const char c : std::string(kTerm)) {
+        const size_t before = EditLength(edit);
+        INPUT keys[2] = {KeyInput(LOBYTE(VkKeyScanA(c)), false), KeyInput(LOBYTE(VkKeyScanA(c)), true)};
+        const double pressed = BenchNow();
+        SendInput(2, keys, sizeof(INPUT));
+        while (EditLength(edit) == before && BenchNow() - pressed < 5) {
+            Sleep(0);
+        }
+        keyMs.push_back(1000 * (BenchNow() - pressed));
+        Sleep(30);
+    }
+}
+
 // One run of the program (this build's, or the one at exe): start, type, click, watch the count
-// label, wait for the end.
-bool RunFlow(const std::string& tree, const std::string& programFolder, const std::string& exe, FlowTimes* times) {
+// label, wait for the end. waitS: for AfterTheWalk and AfterAChange, how long after the term box
+// appeared the click comes; changeFolder: where AfterAChange makes its file.
+bool RunFlow(const std::string& tree, const std::string& programFolder, const std::string& exe, Click click,
+             double waitS, const std::string& changeFolder, FlowTimes* times) {
     e2e::Program program(programFolder);
     if (!exe.empty() && !CopyFileA(exe.c_str(), program.ExePath().c_str(), FALSE)) {
         return false;
@@ -49,45 +107,88 @@ bool RunFlow(const std::string& tree, const std::string& programFolder, const st
         return false;
     }
     HWND dialog = e2e::WaitForMainDialog(program.Pid());
-    if (!dialog || !e2e::WaitUntil([&] { return GetDlgItem(dialog, 99) != nullptr; }, 15000)) {
+    if (!dialog) {
         return false;
     }
     e2e::BringToFront(dialog);
-    e2e::TypeText(kTerm);
     const e2e::ControlInfo search = e2e::Control(dialog, 1);
     e2e::MoveMouse(dialog, (search.rect.left + search.rect.right) / 2, (search.rect.top + search.rect.bottom) / 2);
+    // Ready: the term box's edit field has the focus, so that keys reach it.
+    HWND termBox = nullptr;
+    HWND edit = nullptr;
+    const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+    for (;;) {
+        termBox = GetDlgItem(dialog, 99);
+        edit = termBox ? GetWindow(termBox, GW_CHILD) : nullptr;
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (edit && GetGUIThreadInfo(thread, &info) && info.hwndFocus == edit) {
+            break;
+        }
+        if (!program.Running()) {
+            return false;
+        }
+        Sleep(0);
+    }
+    const double ready = BenchNow();
+    std::vector<INPUT> inputs;
+    if (click == Click::AtOnce) {
+        for (const char c : std::string(kTerm)) {
+            inputs.push_back(KeyInput(LOBYTE(VkKeyScanA(c)), false));
+            inputs.push_back(KeyInput(LOBYTE(VkKeyScanA(c)), true));
+        }
+    } else {
+        TypeTimed(edit, times->keyMs);
+        while (BenchNow() - ready < waitS) {
+            Sleep(1);
+        }
+    }
+    const std::string changeFile = changeFolder + "\\bench change.tmp";
+    if (click == Click::AfterAChange && !e2e::WriteFileBytes(changeFile, "x")) {
+        return false;
+    }
+    INPUT mouse[2] = {};
+    mouse[0].type = mouse[1].type = INPUT_MOUSE;
+    mouse[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    mouse[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    inputs.push_back(mouse[0]);
+    inputs.push_back(mouse[1]);
     HWND countLabel = GetDlgItem(dialog, 101);
-    INPUT click[2] = {};
-    click[0].type = click[1].type = INPUT_MOUSE;
-    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    const double clicked = BenchNow();
-    SendInput(2, click, sizeof(INPUT));
     HWND button = GetDlgItem(dialog, 1);
+    const double clicked = BenchNow();
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     char text[64] = {};
     // The texts are kept by the system: reading them needs no answer from the busy program.
-    double scanning = 0;
     while (GetWindowTextA(countLabel, text, sizeof text) == 0) {
         char caption[32] = {};
-        if (!scanning && GetWindowTextA(button, caption, sizeof caption) > 0 && std::string(caption) == "&Cancel") {
-            scanning = BenchNow();
+        if (GetWindowTextA(button, caption, sizeof caption) > 0 && std::string(caption) == "&Cancel") {
+            times->scanningShown = true;
         }
         if (BenchNow() - clicked > 120) {
             return false;
         }
-        Sleep(1);
+        Sleep(0);
     }
     const double shown = BenchNow();
-    if (!program.WaitExit(30000)) {
-        return false;
+    const bool ended = program.WaitExit(30000);
+    const double end = BenchNow();
+    if (click == Click::AfterAChange) {
+        DeleteFileA(changeFile.c_str());
     }
-    const double ended = BenchNow();
-    times->toCancel = scanning ? scanning - clicked : 0;
     times->toCount = shown - clicked;
-    times->toExit = ended - clicked;
+    times->toExit = end - clicked;
     times->count = text;
-    return true;
+    return ended;
 }
+
+struct Series {
+    std::vector<double> toCount;
+    int scanningShown = 0;
+    void Add(const FlowTimes& times) {
+        toCount.push_back(times.toCount);
+        scanningShown += times.scanningShown ? 1 : 0;
+    }
+};
 
 }  // namespace
 
@@ -97,18 +198,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string tree = argv[1];
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
     const std::string baseline = argc > 3 ? argv[3] : "";
+    const std::string leaf = FirstLeaf(tree);
     e2e::TempDir temp;
-    std::vector<double> bare, scan, toCancel, toCount, toExit, baseToCount;
+    std::vector<double> bare, scan, keyMs;
+    Series afterWalk, atOnce, afterChange, baseAtOnce;
     int files = 0;
     long bareFiles = 0;
     std::string count;
+    double waitS = 0;
     for (int run = -1; run < runs; ++run) {  // run -1 warms the caches and is not counted
         double bareS = 0, scanS = 0;
-        FlowTimes flow, baseFlow;
+        FlowTimes a, b, c, base;
         const std::string folder = temp.Sub("run" + std::to_string(run + 1));
         bool ran = true;
+        if (run < 0) {
+            // The dialog stays open twice the bare walk's time before the clicks of (a) and (c).
+            waitS = 2 * BareWalk(tree + "\\", &bareFiles);
+        }
         std::vector<std::function<void()>> items = {
             [&] { bareS = BareWalk(tree + "\\", &bareFiles); },
             [&] {
@@ -117,10 +225,12 @@ int main(int argc, char** argv) {
                 scanS = scanOnlyS + matchS;
                 files = ScanCount();
             },
-            [&] { ran = RunFlow(tree, folder, "", &flow) && ran; },
+            [&] { ran = RunFlow(tree, folder + "a", "", Click::AfterTheWalk, waitS, leaf, &a) && ran; },
+            [&] { ran = RunFlow(tree, folder + "b", "", Click::AtOnce, 0, leaf, &b) && ran; },
+            [&] { ran = RunFlow(tree, folder + "c", "", Click::AfterAChange, waitS, leaf, &c) && ran; },
         };
         if (!baseline.empty()) {
-            items.push_back([&] { ran = RunFlow(tree, folder + "b", baseline, &baseFlow) && ran; });
+            items.push_back([&] { ran = RunFlow(tree, folder + "base", baseline, Click::AtOnce, 0, leaf, &base) && ran; });
         }
         // Each round starts with the next item, so that none always runs first, on the caches the
         // system has had longest to drop, or always after the same one.
@@ -131,42 +241,54 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "run %d of the program failed\n", run);
             return 1;
         }
-        std::fprintf(stderr, "round %d: bare walk %.3f s, ScanFolder + FilterByTerm %.3f s, click -> count %.3f s",
-                     run + 1, bareS, scanS, flow.toCount);
+        std::fprintf(stderr,
+                     "round %d: bare walk %.3f s, ScanFolder + FilterByTerm %.3f s, click -> count (a) %.3f s,"
+                     " (b) %.3f s, (c) %.3f s",
+                     run + 1, bareS, scanS, a.toCount, b.toCount, c.toCount);
         if (!baseline.empty()) {
-            std::fprintf(stderr, ", baseline's %.3f s", baseFlow.toCount);
+            std::fprintf(stderr, ", baseline's (b) %.3f s", base.toCount);
         }
         std::fprintf(stderr, "%s\n", run < 0 ? " (warm-up)" : "");
         if (run >= 0) {
             bare.push_back(bareS);
             scan.push_back(scanS);
-            toCancel.push_back(flow.toCancel);
-            toCount.push_back(flow.toCount);
-            toExit.push_back(flow.toExit);
-            baseToCount.push_back(baseFlow.toCount);
-            count = flow.count;
+            afterWalk.Add(a);
+            atOnce.Add(b);
+            afterChange.Add(c);
+            baseAtOnce.Add(base);
+            keyMs.insert(keyMs.end(), a.keyMs.begin(), a.keyMs.end());
+            keyMs.insert(keyMs.end(), c.keyMs.begin(), c.keyMs.end());
+            count = b.count;
         }
     }
-    const double bareS = Median(bare), scanS = Median(scan), exitS = Median(toExit);
     std::printf("files %d (bare walk %ld), count shown \"%s\", medians of %d rounds\n", files, bareFiles, count.c_str(),
                 runs);
-    std::printf("bare FindFirstFileA walk (in process)    %8.3f s\n", bareS);
-    std::printf("ScanFolder + FilterByTerm (in process)   %8.3f s  = %s x the bare walk, pair by pair\n", scanS,
+    std::printf("bare FindFirstFileA walk (in process)    %8.3f s\n", Median(bare));
+    std::printf("ScanFolder + FilterByTerm (in process)   %8.3f s  = %s x the bare walk, pair by pair\n", Median(scan),
                 Spread(PairRatios(scan, bare)).c_str());
-    std::printf("Search click -> caption \"&Cancel\"       %8.3f s\n", Median(toCancel));
-    std::printf("Search click -> count shown              %8.3f s  = %s x the bare walk, pair by pair\n",
-                Median(toCount), Spread(PairRatios(toCount, bare)).c_str());
-    std::printf("                                                    = %s x ScanFolder + FilterByTerm\n",
-                Spread(PairRatios(toCount, scan)).c_str());
-    if (!baseline.empty()) {
-        std::printf("baseline: Search click -> count shown    %8.3f s  = %s x the bare walk, pair by pair\n",
-                    Median(baseToCount), Spread(PairRatios(baseToCount, bare)).c_str());
-        std::printf("this build's click -> count / the baseline's:     %s\n",
-                    Spread(PairRatios(toCount, baseToCount)).c_str());
+    const struct {
+        const char* name;
+        const Series& series;
+    } clicks[] = {
+        {"(a) click after 2 x the walk's time", afterWalk},
+        {"(b) click when the term box is there", atOnce},
+        {"(c) click after one folder changed", afterChange},
+    };
+    for (const auto& row : clicks) {
+        std::printf("%-40s %8.3f s  = %s x the bare walk; scanning state shown in %d of %d\n", row.name,
+                    Median(row.series.toCount), Spread(PairRatios(row.series.toCount, bare)).c_str(),
+                    row.series.scanningShown, runs);
     }
-    std::printf("Search click -> process ended            %8.3f s  = %.3f x (scan + %.3f s pause)\n", exitS,
-                exitS / (scanS + kPauseS), kPauseS);
-    std::printf("flow beyond scan and pause, to the end   %8.3f s  = %5.1f %% of the scan\n", exitS - kPauseS - scanS,
-                100.0 * (exitS - kPauseS - scanS) / scanS);
+    std::printf("%-40s          = %s x ScanFolder + FilterByTerm\n", "(b)",
+                Spread(PairRatios(atOnce.toCount, scan)).c_str());
+    if (!baseline.empty()) {
+        std::printf("%-40s %8.3f s  = %s x the bare walk\n", "baseline: (b)", Median(baseAtOnce.toCount),
+                    Spread(PairRatios(baseAtOnce.toCount, bare)).c_str());
+        std::printf("this build's (b) / the baseline's (b):            %s\n",
+                    Spread(PairRatios(atOnce.toCount, baseAtOnce.toCount)).c_str());
+    }
+    std::printf("(d) key press -> character in the term box during the walk: median %.1f ms, worst %.1f ms"
+                " (%zu keys)\n",
+                Median(keyMs), keyMs.empty() ? 0.0 : *std::max_element(keyMs.begin(), keyMs.end()), keyMs.size());
     return 0;
 }
