@@ -59,9 +59,66 @@ bool IdentityOf(const std::wstring& folder, FolderIdentity& identity) {
     return true;
 }
 
-bool IsDotEntry(const wchar_t* name) {
-    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
-}
+bool IsDotEntry(std::wstring_view name) { return name == L"." || name == L".."; }
+
+struct Entry {
+    std::wstring_view name;
+    DWORD attributes = 0;
+    uint64_t lastWrite = 0;
+};
+
+// Bytes of one read of a folder's entries.
+constexpr DWORD kListingBlock = 64 * 1024;
+
+// One folder's listing, read from the file system in large blocks (GetFileInformationByHandleEx,
+// the documented fast path; FindFirstFileW reads 8 KB at a time under Wine, whatever it is
+// asked): the entries FindFirstFileW gives for the pattern "*", in the same order, "." and ".."
+// included. The folder is open for listing only, and others may still rename or delete it.
+class Listing {
+public:
+    // folder ends in a backslash; block holds kListingBlock bytes and stays the listing's own.
+    bool Open(const std::wstring& folder, LONGLONG* block) {
+        handle_.reset(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        block_ = block;
+        return handle_ && Read();
+    }
+
+    // The next entry, valid until the next call; false at the end of the listing or on a failure.
+    bool Next(Entry& entry) {
+        if (!current_) {
+            return false;
+        }
+        if (handed_) {
+            if (current_->NextEntryOffset != 0) {
+                current_ = reinterpret_cast<const FILE_FULL_DIR_INFO*>(reinterpret_cast<const BYTE*>(current_) +
+                                                                        current_->NextEntryOffset);
+            } else if (!Read()) {
+                return false;
+            }
+        }
+        handed_ = true;
+        entry.name = std::wstring_view(current_->FileName, current_->FileNameLength / sizeof(wchar_t));
+        entry.attributes = current_->FileAttributes;
+        entry.lastWrite = static_cast<uint64_t>(current_->LastWriteTime.QuadPart);
+        return true;
+    }
+
+private:
+    bool Read() {
+        handed_ = false;
+        current_ = GetFileInformationByHandleEx(handle_.get(), FileFullDirectoryInfo, block_, kListingBlock)
+                       ? reinterpret_cast<const FILE_FULL_DIR_INFO*>(block_)
+                       : nullptr;
+        return current_ != nullptr;
+    }
+
+    UniqueFile handle_;
+    LONGLONG* block_ = nullptr;
+    const FILE_FULL_DIR_INFO* current_ = nullptr;
+    bool handed_ = false;
+};
 
 // FAT, FAT32 and exFAT leave a folder's time alone when its entries change. Asked through a handle
 // of the folder: asked by the volume's root, Wine tries to read the device and complains on the
@@ -96,9 +153,8 @@ struct FolderWalk::Impl {
         FolderIdentity identity;
     };
     struct Frame {
-        UniqueFind find;
-        WIN32_FIND_DATAW entry;
-        bool pending = true;  // entry holds the listing's next entry, not yet handled
+        Listing listing;
+        Entry entry;
         int folder = -1;      // in state.folders
         int oldFolder = -1;   // during an update: the same folder in the earlier walk, if it was listed
     };
@@ -116,6 +172,7 @@ struct FolderWalk::Impl {
     std::string name;
     std::vector<Level> levels;
     std::deque<Frame> frames;
+    std::vector<std::unique_ptr<LONGLONG[]>> blocks;
     const ScanHook* hook = nullptr;
     bool started = false;
     bool ended = false;
@@ -178,16 +235,18 @@ struct FolderWalk::Impl {
         if (folder.viaLink || folder.lastWrite >= start - kSettleTime) {
             folder.trusted = false;
         }
+        // One block for each depth: a folder's listing needs it until its last entry is handled.
+        if (blocks.size() <= frames.size()) {
+            blocks.push_back(std::make_unique<LONGLONG[]>(kListingBlock / sizeof(LONGLONG)));
+        }
         Frame frame;
-        widePath += L'*';
-        frame.find.reset(FindFirstFileW(widePath.c_str(), &frame.entry));
-        widePath.resize(levels.back().wideLength);
+        const bool opened = frame.listing.Open(widePath, blocks[frames.size()].get());
         ++listed;
-        if (!frame.find) {
+        if (!opened) {
             folder.trusted = false;
         }
         state.folders.push_back(std::move(folder));
-        if (!frame.find) {
+        if (!opened) {
             LeaveLevel();
             return;
         }
@@ -209,16 +268,15 @@ struct FolderWalk::Impl {
     // Handles the next entry of the innermost listing, or ends it.
     void Step() {
         Frame& top = frames.back();
-        if (!top.pending && !FindNextFileW(top.find.get(), &top.entry)) {
+        if (!top.listing.Next(top.entry)) {
             state.folders[top.folder].end = state.entries.size();
             frames.pop_back();
             LeaveLevel();
             return;
         }
-        top.pending = false;
-        const WIN32_FIND_DATAW& entry = top.entry;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (!IsDotEntry(entry.cFileName)) {
+        const Entry& entry = top.entry;
+        if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!IsDotEntry(entry.name)) {
                 EnterSubfolder(top);
             }
             return;
@@ -228,7 +286,7 @@ struct FolderWalk::Impl {
             return;
         }
         name.clear();
-        AppendWideAsAnsi(entry.cFileName, name);
+        AppendWideAsAnsi(entry.name, name);
         state.entries.Append(std::string_view(path).substr(root.size()), name);
     }
 
@@ -243,8 +301,8 @@ struct FolderWalk::Impl {
     }
 
     void EnterSubfolder(const Frame& parent) {
-        const WIN32_FIND_DATAW& entry = parent.entry;
-        const std::wstring_view subfolder(entry.cFileName);
+        const Entry& entry = parent.entry;
+        const std::wstring_view subfolder = entry.name;
         // The subfolder's pattern: its path, a backslash and "*".
         if (widePath.size() + subfolder.size() + 2 > kLongestPattern) {
             return;
@@ -259,9 +317,9 @@ struct FolderWalk::Impl {
         widePath += subfolder;
         WalkedFolder folder;
         folder.parent = parent.folder;
-        folder.lastWrite = TimeOf(entry.ftLastWriteTime);
-        folder.attributes = entry.dwFileAttributes;
-        folder.viaLink = state.folders[parent.folder].viaLink || (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+        folder.lastWrite = entry.lastWrite;
+        folder.attributes = entry.attributes;
+        folder.viaLink = state.folders[parent.folder].viaLink || (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT);
         folder.trusted = true;
         Level level;
         if (!Admits(folder.attributes, level)) {

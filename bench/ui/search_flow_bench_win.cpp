@@ -87,7 +87,7 @@ void TypeTimed(HWND edit, std::vector<double>& keyMs) {
         const double pressed = BenchNow();
         SendInput(2, keys, sizeof(INPUT));
         while (EditLength(edit) == before && BenchNow() - pressed < 5) {
-            Sleep(0);
+            Sleep(1);
         }
         keyMs.push_back(1000 * (BenchNow() - pressed));
         Sleep(30);
@@ -128,7 +128,7 @@ bool RunFlow(const std::string& tree, const std::string& programFolder, const st
         if (!program.Running()) {
             return false;
         }
-        Sleep(0);
+        Sleep(1);
     }
     const double ready = BenchNow();
     std::vector<INPUT> inputs;
@@ -167,7 +167,7 @@ bool RunFlow(const std::string& tree, const std::string& programFolder, const st
         if (BenchNow() - clicked > 120) {
             return false;
         }
-        Sleep(0);
+        Sleep(1);
     }
     const double shown = BenchNow();
     const bool ended = program.WaitExit(30000);
