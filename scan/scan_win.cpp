@@ -529,8 +529,6 @@ FolderWalk::~FolderWalk() = default;
 
 const std::string& FolderWalk::Folder() const { return impl_->root; }
 
-const WalkState& FolderWalk::State() const { return impl_->state; }
-
 bool FolderWalk::Advance(size_t steps, const ScanHook& hook) {
     Impl& walk = *impl_;
     if (walk.ended) {

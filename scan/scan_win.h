@@ -44,7 +44,6 @@ public:
     FolderWalk& operator=(const FolderWalk&) = delete;
 
     const std::string& Folder() const;
-    const WalkState& State() const;
 
     // Handles up to steps more entries (0: no limit), calling the hook, when there is one, as
     // ScanHookInterval says; answers whether the walk has ended (run to its end, or stopped).

@@ -141,6 +141,10 @@ private:
 }  // namespace
 
 void StartIdleWalk() {
+    // A Search given before the term box was there has its own walk already, and is inside it.
+    if (Walk) {
+        return;
+    }
     SearchRoot = FolderWithOneSeparator(SearchRoot);
     Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
     SetIdleWork(AdvanceWalkWhileIdle);
