@@ -65,3 +65,14 @@ std::string WindowText(HWND window) {
     text.resize(static_cast<size_t>(std::max(0, GetWindowTextW(window, text.data(), length + 1))));
     return WideToAnsi(text);
 }
+
+double SecondsNow() {
+    static const double frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / frequency;
+}

@@ -17,3 +17,5 @@ std::string CurrentDirectory();
 bool FileExists(const std::string& path);
 // The text of a window or control; empty for none.
 std::string WindowText(HWND window);
+// Seconds of the performance counter: for spans of milliseconds, which GetTickCount cannot tell.
+double SecondsNow();

@@ -1,6 +1,7 @@
 #include "bench/bench_support_win.h"
 
 #include "base/shared_state.h"
+#include "base/system_win.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/driver_win.h"
 #include "ui/search_flow_win.h"
@@ -39,16 +40,7 @@ void BareList(const std::string& folder, bool basic, Listed& out) {
     FindClose(find);
 }
 
-double BenchNow() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / frequency;
-}
+double BenchNow() { return SecondsNow(); }
 
 double MsToWindow(const std::string& exe, const std::string& commandLine, const std::function<bool(HWND)>& ready) {
     std::vector<char> line(commandLine.begin(), commandLine.end());

@@ -321,13 +321,9 @@ struct FolderWalk::Impl {
         folder.attributes = entry.attributes;
         folder.viaLink = state.folders[parent.folder].viaLink || (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT);
         folder.trusted = true;
-        Level level;
-        if (!Admits(folder.attributes, level)) {
-            BackToLevel();
+        if (!EnterLevel(folder.attributes)) {
             return;
         }
-        path += '\\';
-        widePath += L'\\';
         int oldFolder = -1;
         if (earlier && parent.oldFolder >= 0) {
             const auto found = earlier->byPath.find(std::string_view(path).substr(root.size()));
@@ -335,7 +331,6 @@ struct FolderWalk::Impl {
                 oldFolder = found->second;
             }
         }
-        levels.push_back(level);
         if (oldFolder >= 0 && !changed[oldFolder]) {
             Keep(oldFolder, parent.folder);
             LeaveLevel();
@@ -344,18 +339,23 @@ struct FolderWalk::Impl {
         Open(std::move(folder), oldFolder);
     }
 
-    // Whether the folder at widePath (no backslash yet) is to be entered; fills its level.
-    // A link whose target cannot be told might lead back; it is not entered.
-    bool Admits(DWORD attributes, Level& level) {
-        level.wideLength = widePath.size() + 1;
-        level.length = path.size() + 1;
+    // Enters the folder at path and widePath (no backslash yet) as the next level, unless it is a
+    // link that might lead back: one whose target cannot be told or is on the current path.
+    bool EnterLevel(DWORD attributes) {
+        Level level;
         if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
             level.identityRead = true;
             level.identityKnown = IdentityOf(widePath, level.identity);
             if (!level.identityKnown || LeadsIntoCurrentPath(level.identity)) {
+                BackToLevel();
                 return false;
             }
         }
+        path += '\\';
+        widePath += L'\\';
+        level.wideLength = widePath.size();
+        level.length = path.size();
+        levels.push_back(level);
         return true;
     }
 
@@ -413,15 +413,9 @@ struct FolderWalk::Impl {
         widePath = wideRoot + AnsiToWide(was.path);
         path.pop_back();
         widePath.pop_back();
-        const WIN32_FILE_ATTRIBUTE_DATA& data = now[oldFolder];
-        Level level;
-        if (!Admits(data.dwFileAttributes, level)) {
-            BackToLevel();
+        if (!EnterLevel(now[oldFolder].dwFileAttributes)) {
             return;
         }
-        path += '\\';
-        widePath += L'\\';
-        levels.push_back(level);
         if (!changed[oldFolder]) {
             Keep(oldFolder, parent);
             LeaveLevel();

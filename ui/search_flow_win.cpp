@@ -87,17 +87,6 @@ constexpr size_t kIdleStepsPerLook = 32;
 // The count found so far shows at most this often while the scanning state lasts.
 constexpr ULONGLONG kProgressIntervalMs = 100;
 
-double SecondsNow() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / frequency;
-}
-
 void EndWalk() {
     Walk.reset();
     SetIdleWork(nullptr);

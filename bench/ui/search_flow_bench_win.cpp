@@ -64,15 +64,6 @@ struct FlowTimes {
     std::vector<double> keyMs;  // key press -> character in the term box
 };
 
-INPUT KeyInput(WORD vk, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return input;
-}
-
 size_t EditLength(HWND edit) {
     DWORD_PTR length = 0;
     SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
@@ -83,7 +74,7 @@ size_t EditLength(HWND edit) {
 void TypeTimed(HWND edit, std::vector<double>& keyMs) {
     for (const char c : std::string(kTerm)) {
         const size_t before = EditLength(edit);
-        INPUT keys[2] = {KeyInput(LOBYTE(VkKeyScanA(c)), false), KeyInput(LOBYTE(VkKeyScanA(c)), true)};
+        INPUT keys[2] = {e2e::KeyInput(LOBYTE(VkKeyScanA(c)), false), e2e::KeyInput(LOBYTE(VkKeyScanA(c)), true)};
         const double pressed = BenchNow();
         SendInput(2, keys, sizeof(INPUT));
         while (EditLength(edit) == before && BenchNow() - pressed < 5) {
@@ -134,8 +125,8 @@ bool RunFlow(const std::string& tree, const std::string& programFolder, const st
     std::vector<INPUT> inputs;
     if (click == Click::AtOnce) {
         for (const char c : std::string(kTerm)) {
-            inputs.push_back(KeyInput(LOBYTE(VkKeyScanA(c)), false));
-            inputs.push_back(KeyInput(LOBYTE(VkKeyScanA(c)), true));
+            inputs.push_back(e2e::KeyInput(LOBYTE(VkKeyScanA(c)), false));
+            inputs.push_back(e2e::KeyInput(LOBYTE(VkKeyScanA(c)), true));
         }
     } else {
         TypeTimed(edit, times->keyMs);

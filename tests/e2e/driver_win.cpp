@@ -57,23 +57,6 @@ void SendInputs(std::vector<INPUT> inputs) {
     Sleep(20);
 }
 
-INPUT KeyInput(WORD vk, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    switch (vk) {
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT:
-    case VK_HOME: case VK_END: case VK_INSERT: case VK_DELETE:
-        input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
-        break;
-    default:
-        break;
-    }
-    return input;
-}
-
 bool WriteBmp(const std::string& path, HDC source, int x, int y, int width, int height) {
     HDC memory = CreateCompatibleDC(source);
     BITMAPINFO info{};
@@ -467,6 +450,23 @@ void Click(HWND window, int x, int y) {
 void ClickControl(HWND dialog, int id) {
     const ControlInfo control = Control(dialog, id);
     Click(dialog, (control.rect.left + control.rect.right) / 2, (control.rect.top + control.rect.bottom) / 2);
+}
+
+INPUT KeyInput(WORD vk, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    switch (vk) {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT:
+    case VK_HOME: case VK_END: case VK_INSERT: case VK_DELETE:
+        input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        break;
+    default:
+        break;
+    }
+    return input;
 }
 
 void KeyDown(WORD vk) { SendInputs({KeyInput(vk, false)}); }

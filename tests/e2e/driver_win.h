@@ -125,6 +125,8 @@ void ClickControl(HWND dialog, int id);  // at the control's centre
 void PressKey(WORD vk);  // down and up
 void PressKeyWithAlt(WORD vk);
 void PressKeyWithShift(WORD vk);
+// One key going down or up, as SendInput takes it.
+INPUT KeyInput(WORD vk, bool up);
 void KeyDown(WORD vk);
 void KeyUp(WORD vk);
 void TypeText(std::string_view ascii);

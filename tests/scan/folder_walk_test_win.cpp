@@ -97,24 +97,6 @@ std::vector<std::string> Entries(const PathStore& list) {
     return out;
 }
 
-std::wstring FromUtf8(const std::string& utf8) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
-}
-
-// A file at a UTF-8 path relative to the folder, whatever the code page; its folders made on the way.
-void MakeNamed(const std::string& folder, const std::string& relativeUtf8) {
-    const std::wstring path = L"\\\\?\\" + AnsiToWide(folder) + FromUtf8(relativeUtf8);
-    for (size_t slash = path.find(L'\\', 4 + folder.size()); slash != std::wstring::npos;
-         slash = path.find(L'\\', slash + 1)) {
-        CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
-    }
-    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    ASSERT_TRUE(file) << relativeUtf8;
-}
-
 void MakeNested(const std::string& root) {
     for (const char* file : {"zeta.mp4", "Mike\\clip.avi", "Mike\\Deep\\one.mp3", "Mike\\Deep\\two.mp3",
                              "Mike\\after.txt", "10.wav", "2.wav", "alpha\\clip.avi", "_x", "bravo\\.hidden",
@@ -150,7 +132,7 @@ void MakeNames(const std::string& root) {
              "Caf\xC3\xA9\\cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e.mkv",                           // Café\crème brûlée.mkv
              "\xCE\x9C\xCE\xBF\xCF\x85\xCF\x83\xCE\xB9\xCE\xBA\xCE\xAE \xF0\x9F\x8E\xB5.ogg",  // Μουσική 🎵.ogg
              "plain\\file.mp3"}) {
-        MakeNamed(root, name);
+        MakeNamedFile(AnsiToWide(root), name);
     }
 }
 
@@ -267,6 +249,27 @@ void MakeChangeTree(const std::string& root) {
     MakeFolder(root + "empty");
 }
 
+// A tree made by make, its folders aged, then whatever justBefore does, and walked to its end.
+struct WalkedTree {
+    using Maker = std::function<void(const std::string&)>;
+    WalkedTree(const std::string& name, const Maker& make, const Maker& justBefore = {})
+        : root(Made(name, make, justBefore)), walk(root, list) {
+        EXPECT_TRUE(walk.Advance(0));
+    }
+    static std::string Made(const std::string& name, const Maker& make, const Maker& justBefore) {
+        const std::string folder = FreshFolder(name) + "\\";
+        make(folder);
+        AgeFolders(folder);
+        if (justBefore) {
+            justBefore(folder);
+        }
+        return folder;
+    }
+    const std::string root;
+    PathStore list;
+    FolderWalk walk;
+};
+
 TEST(FolderWalkTest, AfterAChangeTheUpdateListsOnlyWhatChangedAndGivesANewWalksEntries) {
     const struct {
         const char* name;
@@ -294,12 +297,10 @@ TEST(FolderWalkTest, AfterAChangeTheUpdateListsOnlyWhatChangedAndGivesANewWalksE
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string root = FreshFolder("walk change") + "\\";
-        MakeChangeTree(root);
-        AgeFolders(root);
-        PathStore list;
-        FolderWalk walk(root, list);
-        ASSERT_TRUE(walk.Advance(0));
+        WalkedTree tree("walk change", MakeChangeTree);
+        const std::string& root = tree.root;
+        PathStore& list = tree.list;
+        FolderWalk& walk = tree.walk;
         ASSERT_EQ(Entries(list), RecursiveWalk(root).Files());
         row.change(root);
         EXPECT_EQ(walk.Check(), row.freshness);
@@ -318,45 +319,32 @@ TEST(FolderWalkTest, AfterAChangeTheUpdateListsOnlyWhatChangedAndGivesANewWalksE
 // A folder changed within the file system's clock tick before its listing may change again
 // without a new time: such a folder is listed again at the check even when its time stands.
 TEST(FolderWalkTest, FolderChangedJustBeforeItsListingIsListedAgain) {
-    const std::string root = FreshFolder("walk recent") + "\\";
-    MakeChangeTree(root);
-    AgeFolders(root);
-    MakeFile(root + "d\\e\\just now.mp4");
-    PathStore list;
-    FolderWalk walk(root, list);
-    ASSERT_TRUE(walk.Advance(0));
-    EXPECT_EQ(walk.Check(), Freshness::Changed);
-    EXPECT_EQ(walk.Update({}), 1u);
-    EXPECT_EQ(Entries(list), RecursiveWalk(root).Files());
+    WalkedTree tree("walk recent", MakeChangeTree, [](const std::string& root) { MakeFile(root + "d\\e\\just now.mp4"); });
+    EXPECT_EQ(tree.walk.Check(), Freshness::Changed);
+    EXPECT_EQ(tree.walk.Update({}), 1u);
+    EXPECT_EQ(Entries(tree.list), RecursiveWalk(tree.root).Files());
 }
 
 // A link is listed again at every check, with what lies below it: its target may be a volume
 // that keeps no folder times. The guard against loops holds in the update too.
 TEST(FolderWalkTest, LinksAreListedAgainAndStillGuarded) {
-    const std::string root = FreshFolder("walk link change") + "\\";
-    MakeLinks(root);
-    AgeFolders(root);
-    PathStore list;
-    FolderWalk walk(root, list);
-    ASSERT_TRUE(walk.Advance(0));
-    const std::vector<std::string> before = Entries(list);
-    MakeFile(root + "sub\\deeper\\new.mp4");
-    EXPECT_EQ(walk.Check(), Freshness::Changed);
-    walk.Update({});
-    const std::vector<std::string> after = Entries(list);
-    EXPECT_EQ(after, RecursiveWalk(root).Files());
+    WalkedTree tree("walk link change", MakeLinks);
+    const std::vector<std::string> before = Entries(tree.list);
+    MakeFile(tree.root + "sub\\deeper\\new.mp4");
+    EXPECT_EQ(tree.walk.Check(), Freshness::Changed);
+    tree.walk.Update({});
+    const std::vector<std::string> after = Entries(tree.list);
+    EXPECT_EQ(after, RecursiveWalk(tree.root).Files());
     EXPECT_GT(after.size(), before.size());
 }
 
 // Cancel in the update: the hook comes before a file listed when the new list holds a multiple of
 // 200 (the entries kept from before come without it), and a stop ends the update there.
 TEST(FolderWalkTest, UpdateStopsAtTheHook) {
-    const std::string root = FreshFolder("walk update stop") + "\\";
-    MakeNested(root);
-    AgeFolders(root);
-    PathStore list;
-    FolderWalk walk(root, list);
-    ASSERT_TRUE(walk.Advance(0));
+    WalkedTree tree("walk update stop", MakeNested);
+    const std::string& root = tree.root;
+    PathStore& list = tree.list;
+    FolderWalk& walk = tree.walk;
     for (int i = 0; i < 300; ++i) {
         MakeFile(root + "new\\" + std::to_string(i) + ".mp4");
     }

@@ -17,26 +17,6 @@ namespace {
 
 using namespace testfiles;
 
-std::wstring FromUtf8(const std::string& utf8) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
-}
-
-// Makes the file (and its folders) below the folder, by a UTF-8 relative path, whatever the code page.
-void MakeNamed(const std::wstring& folder, const std::string& relativeUtf8) {
-    const std::wstring path = folder + FromUtf8(relativeUtf8);
-    for (size_t slash = path.find(L'\\', folder.size()); slash != std::wstring::npos;
-         slash = path.find(L'\\', slash + 1)) {
-        CreateDirectoryW((L"\\\\?\\" + path.substr(0, slash)).c_str(), nullptr);
-    }
-    HANDLE file = CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << relativeUtf8;
-    CloseHandle(file);
-}
-
-
 const char* const kSongs[] = {
     "\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.mp3",                         // Песня.mp3
     "\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE6\xAD\x8C.mp3",                 // 日本の歌.mp3
@@ -51,7 +31,7 @@ TEST(ScanNamesTest, EveryScriptAsTheCodePageHoldsIt) {
     const std::string root = FreshFolder("names") + "\\";
     const std::wstring wideRoot = AnsiToWide(root);
     for (const char* song : kSongs) {
-        MakeNamed(wideRoot, song);
+        MakeNamedFile(wideRoot, song);
     }
     const std::vector<std::string> found = Scan(root);
     // The reference: a plain FindFirstFileA walk, in the order the system lists.
@@ -86,7 +66,7 @@ TEST(ScanNamesTest, PathLimitsCountCharacters) {
         relative += folder + "\\";
     }
     ASSERT_GT(root.size() + relative.size(), static_cast<size_t>(MAX_PATH));  // far over in bytes
-    MakeNamed(AnsiToWide(root), relative + "x.mp3");
+    MakeNamedFile(AnsiToWide(root), relative + "x.mp3");
     const std::vector<std::string> found = Scan(root);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0], relative + "x.mp3");

@@ -70,6 +70,22 @@ void MakeFile(const std::string& path, std::string_view bytes) {
     Require(ok && written == bytes.size(), "cannot write " + path);
 }
 
+void MakeNamedFile(const std::wstring& folder, const std::string& relativeUtf8) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, relativeUtf8.data(), static_cast<int>(relativeUtf8.size()),
+                                           nullptr, 0);
+    std::wstring relative(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, relativeUtf8.data(), static_cast<int>(relativeUtf8.size()), relative.data(),
+                        length);
+    const std::wstring path = L"\\\\?\\" + folder + relative;
+    for (size_t slash = path.find(L'\\', 4 + folder.size()); slash != std::wstring::npos;
+         slash = path.find(L'\\', slash + 1)) {
+        CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
+    }
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    Require(file != INVALID_HANDLE_VALUE, "cannot make " + relativeUtf8);
+    CloseHandle(file);
+}
+
 std::string UnixPath(const std::string& windowsPath) {
     // The scratch folder lies on drive Z:, which is the Unix root.
     Require(windowsPath.size() > 2 && (windowsPath[0] == 'Z' || windowsPath[0] == 'z') && windowsPath[1] == ':',

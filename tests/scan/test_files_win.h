@@ -18,6 +18,9 @@ std::string FreshFolder(const std::string& name);
 // Paths are ANSI; they may be longer than MAX_PATH. Parent folders are made on the way.
 void MakeFolder(const std::string& path);
 void MakeFile(const std::string& path, std::string_view bytes = {});
+// A file below folder (ending in a backslash) at a relative path given in UTF-8, whatever the
+// code page; its folders made on the way.
+void MakeNamedFile(const std::wstring& folder, const std::string& relativeUtf8);
 using e2e::ReadFileBytes;
 using e2e::RemoveTree;  // at most MAX_PATH long
 
