@@ -142,8 +142,8 @@ bool VolumeKeepsFolderTimes(const std::wstring& folder) {
 // code page, as the ANSI listing would give it.
 // The folders on the current path are known by their path length; their identities are read only
 // once a link or junction is met, so ordinary folders cost nothing.
-// Invariant between steps: path_ and widePath_ hold the folder of levels_.back(), ending in a
-// backslash; frames_ holds the listings open, innermost last.
+// Invariant between steps: path and widePath hold the folder of levels.back(), ending in a
+// backslash; frames holds the listings open, innermost last.
 struct FolderWalk::Impl {
     struct Level {
         size_t wideLength = 0;
