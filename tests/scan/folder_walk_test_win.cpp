@@ -182,6 +182,29 @@ TEST(FolderWalkTest, SlicesOfAnySizeGiveTheRecursiveWalksEntriesInItsOrder) {
     }
 }
 
+// Run as an ordinary user by the script beside this test, on its tree: the folders that user may
+// not list give nothing, to the walk as to the recursive one, and still nothing after a check.
+TEST(FolderWalkTest, DeniedFoldersGiveWhatTheRecursiveWalkGives) {
+    char tree[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("PLOMAK_DENIED_TREE", tree, MAX_PATH)) {
+        GTEST_SKIP() << "run by walk_as_ordinary_user.sh, as an ordinary user";
+    }
+    const std::string root = std::string(tree) + "\\";
+    const std::vector<std::string> expected = RecursiveWalk(root).Files();
+    EXPECT_EQ(expected, (std::vector<std::string>{"a\\one.mp4", "b\\after.mp4", "c\\two.mp4"}));
+    for (size_t slice : {1u, 7u, 0u}) {
+        SCOPED_TRACE("slice " + std::to_string(slice));
+        PathStore list;
+        FolderWalk walk(root, list);
+        while (!walk.Advance(slice)) {
+        }
+        EXPECT_EQ(Entries(list), expected);
+        walk.Check();
+        walk.Update({});
+        EXPECT_EQ(Entries(list), expected);
+    }
+}
+
 // Resumed by the search: the hook comes at every multiple of 200 listed before the next file,
 // counting the files listed in earlier slices without a hook, and a stop ends the walk there.
 TEST(FolderWalkTest, HookAfterHooklessSlicesAndAStopThere) {
