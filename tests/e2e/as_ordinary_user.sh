@@ -14,22 +14,13 @@ wine_run=$1 test_exe=$2 program=$3 library=$4 launcher=$5
 # The build folder's Wine root, and plomak_winpath.
 . "$wine_run"
 . "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine-env.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../ordinary_user.sh"
 if [ "$(id -u)" -ne 0 ] || ! command -v runuser >/dev/null; then
     exec wine "$test_exe"
 fi
-# A build folder inside a private home keeps nobody out: the system's temporary folder lets it in.
-work=$(mktemp -d -t plomak-user.XXXXXX) || exit 1
-chmod 755 "$work"
-user_env=(env HOME="$work/home" WINEPREFIX="$work/home/prefix" WINEARCH="$WINEARCH" WINEDEBUG=-all
-          WINEDLLOVERRIDES="$WINEDLLOVERRIDES" LC_ALL="$LC_ALL" LANG="$LANG" DISPLAY="${DISPLAY:-}")
-cleanup() {
-    runuser -u nobody -- "${user_env[@]}" wineserver -k 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
+ordinary_user_start plomak-user
 
-mkdir -p "$work/home" "$work/scratch" "$work/tools/launcher" "$work/locked/empty" "$work/locked/with old"
+mkdir -p "$work/scratch" "$work/tools/launcher" "$work/locked/empty" "$work/locked/with old"
 cp "$test_exe" "$work/tools/test.exe"
 cp "$launcher" "$work/tools/launcher/vlcrun.exe"
 for folder in "$work/locked/empty" "$work/locked/with old"; do
@@ -39,15 +30,8 @@ printf '#EXTM3U\r\n#EXTINF:-1,C:\\Private\\old list.mp4\r\nfile:///C:/Private/ol
     >"$work/locked/with old/temp.m3u8"
 chmod 644 "$work/locked/with old/temp.m3u8"
 chmod -R a+rX "$work/tools" "$work/locked"
-chown -R nobody "$work/home" "$work/scratch"
-
-# The user's own prefix, made the same way as the tests' (about 11 s).
-if ! runuser -u nobody -- "${user_env[@]}" wineboot -i >/dev/null 2>&1; then
-    echo "cannot make a Wine prefix for nobody" >&2
-    exit 1
-fi
-runuser -u nobody -- "${user_env[@]}" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
-    /t REG_DWORD /d 0 /f >/dev/null 2>&1
+chown -R nobody "$work/scratch"
+ordinary_user_prefix
 PLOMAK_LOCKED_FOLDER=$(plomak_winpath "$work/locked")
 PLOMAK_SCRATCH=$(plomak_winpath "$work/scratch")
 PLOMAK_USER_LAUNCHER=$(plomak_winpath "$work/tools/launcher/vlcrun.exe")

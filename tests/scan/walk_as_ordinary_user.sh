@@ -10,23 +10,14 @@ wine_run=$1 test_exe=$2
 # The build folder's Wine root, and plomak_winpath.
 . "$wine_run"
 . "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine-env.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../ordinary_user.sh"
 filter=--gtest_filter=FolderWalkTest.DeniedFolders*
 if [ "$(id -u)" -ne 0 ] || ! command -v runuser >/dev/null; then
     exec wine "$test_exe" "$filter"
 fi
-work=$(mktemp -d -t plomak-walk.XXXXXX) || exit 1
-chmod 755 "$work"
-user_env=(env HOME="$work/home" WINEPREFIX="$work/home/prefix" WINEARCH="$WINEARCH" WINEDEBUG=-all
-          WINEDLLOVERRIDES="$WINEDLLOVERRIDES" LC_ALL="$LC_ALL" LANG="$LANG" DISPLAY="${DISPLAY:-}")
-cleanup() {
-    runuser -u nobody -- "${user_env[@]}" wineserver -k 2>/dev/null
-    chmod -R u+rwx "$work" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
+ordinary_user_start plomak-walk
 
-mkdir -p "$work/home" "$work/tools"
+mkdir -p "$work/tools"
 cp "$test_exe" "$work/tools/test.exe"
 tree="$work/tree"
 for file in "a/one.mp4" "a/closed/x.mp4" "b/enter only/y.mp4" "b/enter only/sub/z.mp4" "b/after.mp4" \
@@ -37,12 +28,6 @@ done
 chmod -R a+rX "$work/tools" "$tree"
 chmod 000 "$tree/a/closed" "$tree/closed top"
 chmod 311 "$tree/b/enter only"
-chown -R nobody "$work/home"
-
-# The user's own prefix, made the same way as the tests' (about 11 s).
-if ! runuser -u nobody -- "${user_env[@]}" wineboot -i >/dev/null 2>&1; then
-    echo "cannot make a Wine prefix for nobody" >&2
-    exit 1
-fi
+ordinary_user_prefix
 runuser -u nobody -- "${user_env[@]}" PLOMAK_DENIED_TREE="$(plomak_winpath "$tree")" \
     wine "$work/tools/test.exe" "$filter"
