@@ -1,6 +1,7 @@
 #include "scan/scan_win.h"
 
 #include "base/ansi_win.h"
+#include "base/file_win.h"
 #include "base/handle_win.h"
 #include "scan/name_match.h"
 
@@ -38,25 +39,6 @@ uint64_t SystemTimeNow() {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     return TimeOf(now);
-}
-
-struct FolderIdentity {
-    DWORD volume = 0;
-    DWORD indexHigh = 0;
-    DWORD indexLow = 0;
-    bool operator==(const FolderIdentity&) const = default;
-};
-
-// Where a folder path leads, links followed; false when the system cannot tell.
-bool IdentityOf(const std::wstring& folder, FolderIdentity& identity) {
-    UniqueFile handle(CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!handle || !GetFileInformationByHandle(handle.get(), &info)) {
-        return false;
-    }
-    identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-    return true;
 }
 
 bool IsDotEntry(std::wstring_view name) { return name == L"." || name == L".."; }
@@ -150,7 +132,7 @@ struct FolderWalk::Impl {
         size_t length = 0;
         bool identityRead = false;
         bool identityKnown = false;
-        FolderIdentity identity;
+        FileIdentity identity;
     };
     struct Frame {
         Listing listing;
@@ -359,7 +341,7 @@ struct FolderWalk::Impl {
         return true;
     }
 
-    bool LeadsIntoCurrentPath(const FolderIdentity& target) {
+    bool LeadsIntoCurrentPath(const FileIdentity& target) {
         for (Level& level : levels) {
             if (!level.identityRead) {
                 level.identityRead = true;
