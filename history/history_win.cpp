@@ -188,14 +188,30 @@ std::wstring WriteHistoryTemporary(const std::string& roaming, std::string_view 
 
 std::string Ciphertext(const std::string& record) { return CipherEncrypt(record, HistoryKey()); }
 
-// Replaces history file n with the ciphertext; false when it could not.
+// Replaces history file n with the ciphertext; false when it could not. A program that reads the
+// file at this moment without delete sharing (a virus scanner; on Windows any reader, another
+// plomak's start among them, since a rename never replaces an open file there) holds it for a
+// moment only: the replace is tried again for as long as a read of a held file is.
 bool ReplaceHistoryFile(const std::string& roaming, int n, const std::string& ciphertext) {
     const std::wstring temporary = WriteHistoryTemporary(roaming, ciphertext);
     if (temporary.empty()) {
         return false;
     }
-    if (MoveIntoPlace(temporary, AnsiToWide(roaming + HistoryFileName(n)), true)) {
-        return true;
+    const std::wstring target = AnsiToWide(roaming + HistoryFileName(n));
+    const ULONGLONG deadline = GetTickCount64() + kLockedFileWaitMs;
+    for (;;) {
+        if (MoveIntoPlace(temporary, target, true)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        const bool held = (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) &&
+                          attributes != INVALID_FILE_ATTRIBUTES &&
+                          !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+        if (!held || GetTickCount64() >= deadline) {
+            break;
+        }
+        Sleep(20);
     }
     DeleteFileW(temporary.c_str());
     return false;

@@ -418,6 +418,37 @@ TEST_F(History, StillLockedAtAnEditItsFolderGetsASecondRecordOfferedWithTheFirst
     EXPECT_EQ(ReadHistoryFile(Roaming(2)), "D:\\Films\\|dog");
 }
 
+// A virus scanner reading the record at the moment of an edit lets reads through but not the
+// replace (on Windows no reader does: a rename never replaces an open file there, so another
+// plomak starting at that moment is such a reader). It reads for a moment only: the edit is made
+// in the folder's record, as without it, and a forget is not dropped.
+TEST_F(History, ReadForAMomentAtAnEditTheEditStillGoesIntoTheRecord) {
+    Store(1, "D:\\Films\\|cat");
+    LoadHistory();
+    SearchRoot = "D:\\Films\\";
+    const auto reader = [&] {
+        return CreateFileA(Roaming(1).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    {
+        HANDLE reading = reader();
+        ASSERT_NE(reading, INVALID_HANDLE_VALUE);
+        LetGoLater release(reading, 100);
+        RememberTerm(SearchRoot, "dog");
+    }
+    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat\ndog");
+    EXPECT_FALSE(FileExists(Roaming(2)));
+    {
+        HANDLE reading = reader();
+        ASSERT_NE(reading, INVALID_HANDLE_VALUE);
+        LetGoLater release(reading, 100);
+        ForgetTerm(SearchRoot, "cat");
+    }
+    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|dog");
+    LoadHistory();
+    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"dog"}));
+}
+
 TEST_F(History, AReadOnlyRecordKeepsItsTermsAndNewOnesGoIntoASecondRecord) {
     Store(1, "D:\\Films\\|cat");
     Store(2, "C:\\Music\\|owl");

@@ -39,12 +39,18 @@ public:
 private:
     void Run() {
         while (!stop_ && GetFileAttributesA(path_.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            if (!releasedAfter_ && !marker_.empty() && GetFileAttributesA(marker_.c_str()) != INVALID_FILE_ATTRIBUTES) {
-                releasedAfter_ = GetTickCount() - start_;
-            }
+            NoteRelease();
             Sleep(5);
         }
         vanishedAfter_ = GetTickCount() - start_;
+        // The delete may follow the release within one look: the mark, written before the release,
+        // is there by then, and the release is no later than the vanishing.
+        NoteRelease();
+    }
+    void NoteRelease() {
+        if (!releasedAfter_ && !marker_.empty() && GetFileAttributesA(marker_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            releasedAfter_ = GetTickCount() - start_;
+        }
     }
     void Join() {
         if (thread_.joinable()) {
