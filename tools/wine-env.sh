@@ -12,6 +12,12 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # PLOMAK_WINE_LOCALE picks another UTF-8 locale (its legacy code page becomes the system's).
 export LC_ALL=${PLOMAK_WINE_LOCALE:-C.UTF-8} LANG=${PLOMAK_WINE_LOCALE:-C.UTF-8}
 unset LANGUAGE
+# A scaled test prefix has a virtual display of its own while tools/scaled-prefixes keeps it up: Wine
+# desktops of several prefixes on one display have been seen to keep a test's process from ending.
+if [ -f "$PLOMAK_WINE_ROOT/.display-$PLOMAK_PREFIX_KIND" ]; then
+    export DISPLAY
+    DISPLAY=$(cat "$PLOMAK_WINE_ROOT/.display-$PLOMAK_PREFIX_KIND")
+fi
 
 # True for the prefixes the tests run in.
 plomak_test_prefix() {
