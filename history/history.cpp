@@ -61,10 +61,8 @@ std::optional<int> HistoryFileNumber(std::string_view name) {
     if (name.size() <= prefix.size() || name.size() > prefix.size() + 9) {
         return std::nullopt;
     }
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (AsciiLower(name[i]) != prefix[i]) {
-            return std::nullopt;
-        }
+    if (!SameIgnoringAsciiCase(name.substr(0, prefix.size()), prefix)) {
+        return std::nullopt;
     }
     int number = 0;
     for (const char c : name.substr(prefix.size())) {
