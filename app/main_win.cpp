@@ -6,6 +6,7 @@
 #include "ui/canvas_win.h"
 #include "ui/dialog_host_win.h"
 #include "ui/main_dialog_win.h"
+#include "ui/walk_keeping_win.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -38,6 +39,8 @@ int MainRoutine(std::string_view tail) {
         BuildMainDialog();
         DrawDecoration();
         RunMainDialog(MainDialogProc);
+        // The window is gone: the walk of this run is kept now, out of the user's way.
+        KeepWalkOfRun();
         break;
     case StartMode::Usage:
         MessageBoxA(nullptr, kUsageText, kUsageTitle, MB_ICONINFORMATION | MB_OK);

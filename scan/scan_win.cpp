@@ -146,6 +146,15 @@ struct FolderWalk::Impl {
         list.Clear();
     }
 
+    Impl(const std::string& folder, PathStore& list, std::vector<WalkedFolder> folders)
+        : root(folder), wideRoot(AnsiToWide(folder)), state(list) {
+        ErrorModeGuard quiet;
+        state.folders = std::move(folders);
+        started = true;
+        ended = true;
+        timesKept = VolumeKeepsFolderTimes(wideRoot);
+    }
+
     std::string root;
     std::wstring wideRoot;
     WalkState state;
@@ -501,6 +510,9 @@ struct FolderWalk::Impl {
 
 FolderWalk::FolderWalk(const std::string& folder, PathStore& list) : impl_(std::make_unique<Impl>(folder, list)) {}
 
+FolderWalk::FolderWalk(const std::string& folder, PathStore& list, std::vector<WalkedFolder> folders)
+    : impl_(std::make_unique<Impl>(folder, list, std::move(folders))) {}
+
 FolderWalk::~FolderWalk() = default;
 
 const std::string& FolderWalk::Folder() const { return impl_->root; }
@@ -529,6 +541,10 @@ bool FolderWalk::Advance(size_t steps, const ScanHook& hook) {
 bool FolderWalk::Ended() const { return impl_->ended; }
 
 bool FolderWalk::Stopped() const { return impl_->stopped; }
+
+const WalkState& FolderWalk::State() const { return impl_->state; }
+
+bool FolderWalk::TimesKept() const { return impl_->timesKept; }
 
 Freshness FolderWalk::Check() { return impl_->Check(); }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Paths of the files found, relative to the folder scanned, in listing order.
 extern PathStore ScanList;
@@ -39,6 +40,9 @@ class FolderWalk {
 public:
     // A walk of folder (ending in a backslash) that will fill list, which it empties now.
     FolderWalk(const std::string& folder, PathStore& list);
+    // A walk of folder that has ended with list and folders as they are given (a walk kept from an
+    // earlier run): Check and Update work on it as on one that ran to its end here.
+    FolderWalk(const std::string& folder, PathStore& list, std::vector<WalkedFolder> folders);
     ~FolderWalk();
     FolderWalk(const FolderWalk&) = delete;
     FolderWalk& operator=(const FolderWalk&) = delete;
@@ -50,6 +54,10 @@ public:
     bool Advance(size_t steps, const ScanHook& hook = {});
     bool Ended() const;
     bool Stopped() const;  // by its hook
+    // The files found and the folders listed so far.
+    const WalkState& State() const;
+    // The volume changes a folder's time when its entries change: a check can tell what changed.
+    bool TimesKept() const;
 
     // After a walk that ran to its end: reads every folder's time again and compares.
     Freshness Check();

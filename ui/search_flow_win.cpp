@@ -10,7 +10,9 @@
 #include "ui/dialog_host_win.h"
 #include "ui/layout.h"
 #include "ui/main_dialog_win.h"
+#include "ui/walk_keeping_win.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,6 +81,8 @@ std::unique_ptr<FolderWalk> Walk;
 // While true, the search is inside the walk (its hook pumps): ending the dialog then only asks it to
 // stop, and the search closes it.
 bool SearchHoldsWalk = false;
+// The walk is the kept walk as it was read: nothing has been listed since.
+bool WalkIsKeptAsRead = false;
 
 // An idle slice: short enough that a key press waits for at most this long and one listing call.
 constexpr double kIdleSliceSeconds = 0.002;
@@ -88,7 +92,7 @@ constexpr size_t kIdleStepsPerLook = 32;
 constexpr ULONGLONG kProgressIntervalMs = 100;
 
 void EndWalk() {
-    Walk.reset();
+    KeepAtEnd(std::move(Walk), WalkIsKeptAsRead);
     SetIdleWork(nullptr);
 }
 
@@ -104,6 +108,28 @@ bool AdvanceWalkWhileIdle() {
     }
     // Finished: the loop idles as it did before the walk.
     SetIdleWork(nullptr);
+    return true;
+}
+
+// The walk read from the kept one when it was read whole and sound; else a walk from the start,
+// which the loop then advances.
+void TakeReadWalk() {
+    Walk = TakeKeptWalk(SearchRoot, ScanList);
+    WalkIsKeptAsRead = Walk != nullptr;
+    if (!Walk) {
+        Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
+        SetIdleWork(AdvanceWalkWhileIdle);
+        return;
+    }
+    SetIdleWork(nullptr);
+}
+
+// One record of the kept walk a slice: short enough to read, open and take that a key press waits
+// little longer than for a slice of the walk.
+bool ReadKeptWalkWhileIdle() {
+    if (!AdvanceKeptWalkRead()) {
+        TakeReadWalk();
+    }
     return true;
 }
 
@@ -135,6 +161,10 @@ void StartIdleWalk() {
         return;
     }
     SearchRoot = FolderWithOneSeparator(SearchRoot);
+    if (StartKeptWalkRead(SearchRoot)) {
+        SetIdleWork(ReadKeptWalkWhileIdle);
+        return;
+    }
     Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
     SetIdleWork(AdvanceWalkWhileIdle);
 }
@@ -159,8 +189,13 @@ SearchOutcome RunSearch(HWND dialog) {
     }
     StopRequested = false;
     SearchRoot = FolderWithOneSeparator(SearchRoot);
+    if (KeptWalkReading()) {
+        FinishKeptWalkRead();
+        TakeReadWalk();
+    }
     if (!Walk || Walk->Folder() != SearchRoot || Walk->Stopped()) {
         Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
+        WalkIsKeptAsRead = false;
     }
     // A walk that has ended is the tree as it was: when no folder's time has moved since, it is the
     // result, with no scanning state to show.
@@ -171,6 +206,7 @@ SearchOutcome RunSearch(HWND dialog) {
         return SearchOutcome::Scanned;
     }
     SearchHoldsWalk = true;
+    WalkIsKeptAsRead = false;
     SetCloseCommand(dialog, MF_GRAYED);
     SetWindowTextA(Control(dialog, IdSearch), "&Cancel");
     EnableWindow(Control(dialog, IdTermBox), FALSE);
@@ -263,7 +299,13 @@ void SearchFlow(HWND dialog) {
         if (written) {
             LaunchPlayer();
             ShowWindow(dialog, SW_HIDE);
-            RemovePlaylist();
+            // The walk is kept while the player starts: within the wait, which then waits the rest.
+            const double hidden = SecondsNow();
+            KeepWalkOfRun();
+            RemovalTimings timings = PlaylistRemovalTimings;
+            const auto spentMs = static_cast<DWORD>((SecondsNow() - hidden) * 1000);
+            timings.firstWaitMs -= std::min(timings.firstWaitMs, spentMs);
+            RemovePlaylistWith(timings);
         }
     }
     EndMainDialog();
