@@ -47,6 +47,8 @@ struct Entry {
     std::wstring_view name;
     DWORD attributes = 0;
     uint64_t lastWrite = 0;
+    uint64_t changeTime = 0;
+    uint64_t fileId = 0;
 };
 
 // Bytes of one read of a folder's entries.
@@ -55,7 +57,8 @@ constexpr DWORD kListingBlock = 64 * 1024;
 // One folder's listing, read from the file system in large blocks (GetFileInformationByHandleEx,
 // the documented fast path; FindFirstFileW reads 8 KB at a time under Wine, whatever it is
 // asked): the entries FindFirstFileW gives for the pattern "*", in the same order, "." and ".."
-// included. The folder is open for listing only, and others may still rename or delete it.
+// included, each with its change time and file ID (which cost no more to read than the form
+// without them). The folder is open for listing only, and others may still rename or delete it.
 class Listing {
 public:
     // folder ends in a backslash; block holds kListingBlock bytes and stays the listing's own.
@@ -74,7 +77,7 @@ public:
         }
         if (handed_) {
             if (current_->NextEntryOffset != 0) {
-                current_ = reinterpret_cast<const FILE_FULL_DIR_INFO*>(reinterpret_cast<const BYTE*>(current_) +
+                current_ = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(reinterpret_cast<const BYTE*>(current_) +
                                                                         current_->NextEntryOffset);
             } else if (!Read()) {
                 return false;
@@ -84,21 +87,23 @@ public:
         entry.name = std::wstring_view(current_->FileName, current_->FileNameLength / sizeof(wchar_t));
         entry.attributes = current_->FileAttributes;
         entry.lastWrite = static_cast<uint64_t>(current_->LastWriteTime.QuadPart);
+        entry.changeTime = static_cast<uint64_t>(current_->ChangeTime.QuadPart);
+        entry.fileId = static_cast<uint64_t>(current_->FileId.QuadPart);
         return true;
     }
 
 private:
     bool Read() {
         handed_ = false;
-        current_ = GetFileInformationByHandleEx(handle_.get(), FileFullDirectoryInfo, block_, kListingBlock)
-                       ? reinterpret_cast<const FILE_FULL_DIR_INFO*>(block_)
+        current_ = GetFileInformationByHandleEx(handle_.get(), FileIdBothDirectoryInfo, block_, kListingBlock)
+                       ? reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(block_)
                        : nullptr;
         return current_ != nullptr;
     }
 
     UniqueFile handle_;
     LONGLONG* block_ = nullptr;
-    const FILE_FULL_DIR_INFO* current_ = nullptr;
+    const FILE_ID_BOTH_DIR_INFO* current_ = nullptr;
     bool handed_ = false;
 };
 
@@ -195,11 +200,10 @@ struct FolderWalk::Impl {
         WalkedFolder top;
         WIN32_FILE_ATTRIBUTE_DATA data;
         if (GetFileAttributesExW(wideRoot.c_str(), GetFileExInfoStandard, &data)) {
-            top.lastWrite = TimeOf(data.ftLastWriteTime);
-            top.attributes = data.dwFileAttributes;
-            top.trusted = true;
+            top.facts.lastWrite = TimeOf(data.ftLastWriteTime);
+            top.facts.attributes = data.dwFileAttributes;
         }
-        top.viaLink = (top.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        top.viaLink = (top.facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         levels.push_back(LevelHere());
         Open(top, -1);
     }
@@ -222,10 +226,8 @@ struct FolderWalk::Impl {
         folder.begin = state.entries.size();
         folder.end = folder.begin;
         folder.path = path.substr(root.size());
-        const uint64_t start = SystemTimeNow();
-        if (folder.viaLink || folder.lastWrite >= start - kSettleTime) {
-            folder.trusted = false;
-        }
+        folder.listedAt = SystemTimeNow();
+        folder.timesKept = timesKept;
         // One block for each depth: a folder's listing needs it until its last entry is handled.
         if (blocks.size() <= frames.size()) {
             blocks.push_back(std::make_unique<LONGLONG[]>(kListingBlock / sizeof(LONGLONG)));
@@ -233,9 +235,7 @@ struct FolderWalk::Impl {
         Frame frame;
         const bool opened = frame.listing.Open(widePath, blocks[frames.size()].get());
         ++listed;
-        if (!opened) {
-            folder.trusted = false;
-        }
+        folder.listable = opened;
         state.folders.push_back(std::move(folder));
         if (!opened) {
             LeaveLevel();
@@ -308,11 +308,13 @@ struct FolderWalk::Impl {
         widePath += subfolder;
         WalkedFolder folder;
         folder.parent = parent.folder;
-        folder.lastWrite = entry.lastWrite;
-        folder.attributes = entry.attributes;
+        folder.facts.lastWrite = entry.lastWrite;
+        folder.facts.changeTime = entry.changeTime;
+        folder.facts.fileId = entry.fileId;
+        folder.facts.volume = state.folders[parent.folder].facts.volume;
+        folder.facts.attributes = entry.attributes;
         folder.viaLink = state.folders[parent.folder].viaLink || (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-        folder.trusted = true;
-        if (!EnterLevel(folder.attributes)) {
+        if (!EnterLevel(folder.facts.attributes)) {
             return;
         }
         int oldFolder = -1;
@@ -421,11 +423,18 @@ struct FolderWalk::Impl {
         const WIN32_FILE_ATTRIBUTE_DATA& data = now[oldFolder];
         WalkedFolder folder;
         folder.parent = parent;
-        folder.lastWrite = TimeOf(data.ftLastWriteTime);
-        folder.attributes = data.dwFileAttributes;
+        folder.facts.lastWrite = TimeOf(data.ftLastWriteTime);
+        folder.facts.attributes = data.dwFileAttributes;
         folder.viaLink = earlier->folders[oldFolder].viaLink;
-        folder.trusted = data.dwFileAttributes != INVALID_FILE_ATTRIBUTES;
         return folder;
+    }
+
+    // An unchanged time shows unchanged contents. Not for a folder reached through a link (whose
+    // target may be a volume that keeps no folder times), one that could not be listed (it may be
+    // readable now), and one whose time was too close to its listing (it may have changed again
+    // within the same tick of the file system's clock).
+    static bool Trusted(const WalkedFolder& folder) {
+        return folder.listable && !folder.viaLink && folder.facts.lastWrite < folder.listedAt - kSettleTime;
     }
 
     Freshness Check() {
@@ -450,8 +459,8 @@ struct FolderWalk::Impl {
                     return checked;
                 }
                 changed[i] = 1;  // gone
-            } else if (!folders[i].trusted || TimeOf(data.ftLastWriteTime) != folders[i].lastWrite ||
-                       ((data.dwFileAttributes ^ folders[i].attributes) & kComparedAttributes) != 0) {
+            } else if (!Trusted(folders[i]) || TimeOf(data.ftLastWriteTime) != folders[i].facts.lastWrite ||
+                       ((data.dwFileAttributes ^ folders[i].facts.attributes) & kComparedAttributes) != 0) {
                 changed[i] = 1;
             }
             any = any || changed[i];

@@ -1,7 +1,7 @@
 #pragma once
 // What a walk of a folder tree keeps, in one place: the files it found and, for every folder it
-// listed, where that folder's files stand among them and the folder's last-write time, so that a
-// later look at the times tells which folders changed since.
+// listed, where that folder's files stand among them and what the folder was when it was listed,
+// so that a later look at the folders tells which changed since.
 #include "scan/path_store.h"
 
 #include <cstddef>
@@ -9,17 +9,26 @@
 #include <string>
 #include <vector>
 
+// What the system tells of a folder at one moment. Times are in 100-ns units since 1601.
+struct FolderFacts {
+    uint64_t lastWrite = 0;   // moves when an entry is created, deleted or renamed in it
+    uint64_t changeTime = 0;  // moves when any of its metadata changes: a time set, a rename, a replacement
+    uint64_t volume = 0;      // the serial number of the volume it is on
+    uint64_t fileId = 0;      // its index on that volume
+    uint32_t attributes = 0;
+    bool operator==(const FolderFacts&) const = default;
+};
+
 struct WalkedFolder {
     std::string path;   // relative to the walk's root, ending in a backslash; empty for the root
     int parent = -1;    // index in WalkState::folders; -1 for the root
-    uint64_t lastWrite = 0;   // 100-ns units, as its parent's listing reported it before it was listed
-    uint32_t attributes = 0;  // likewise
-    bool viaLink = false;     // a link or junction, or a folder below one
-    // An unchanged time shows unchanged contents. False for a folder reached through a link (whose
-    // target may be a volume that keeps no folder times), one that could not be listed (it may be
-    // readable now), and one whose time was too close to its listing (it may have changed again
-    // within the same tick of the file system's clock).
-    bool trusted = false;
+    // As its parent's listing reported it before it was listed; for the root and for a folder
+    // reached through a link or junction, as the folder opened with links followed told it.
+    FolderFacts facts;
+    uint64_t listedAt = 0;   // the system time its listing started, in the same units
+    bool viaLink = false;    // a link or junction, or a folder below one
+    bool listable = false;   // its listing could be opened
+    bool timesKept = false;  // its volume moves a folder's last-write time when its entries change
     size_t begin = 0;  // the files of the folder and of its subfolders: entries [begin, end)
     size_t end = 0;
 };
