@@ -20,7 +20,8 @@ enum Item : char {
 };
 
 constexpr uint8_t kViaLink = 1;
-constexpr uint8_t kTrusted = 2;
+constexpr uint8_t kListable = 2;
+constexpr uint8_t kTimesKept = 4;
 
 void PutFixed(std::string& out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -209,9 +210,15 @@ void KeptWalkWriter::PutFolder(int index) {
     record_ += kEnter;
     PutText(record_, std::string_view(folder.path).substr(parentLength, folder.path.size() - parentLength -
                                                                             (folder.parent < 0 ? 0 : 1)));
-    PutFixed(record_, folder.lastWrite, 8);
-    PutFixed(record_, folder.attributes, 4);
-    record_ += static_cast<char>((folder.viaLink ? kViaLink : 0) | (folder.trusted ? kTrusted : 0));
+    const FolderFacts& facts = folder.facts;
+    PutFixed(record_, facts.lastWrite, 8);
+    PutFixed(record_, facts.changeTime, 8);
+    PutFixed(record_, facts.volume, 8);
+    PutFixed(record_, facts.fileId, 8);
+    PutFixed(record_, facts.attributes, 4);
+    PutFixed(record_, folder.listedAt, 8);
+    record_ += static_cast<char>((folder.viaLink ? kViaLink : 0) | (folder.listable ? kListable : 0) |
+                                 (folder.timesKept ? kTimesKept : 0));
     stack_.push_back({index, 0, folder.begin});
     progressed_ = true;
 }
@@ -341,8 +348,11 @@ bool KeptWalkReader::TakeItems(std::string_view& in) {
             std::string_view name;
             WalkedFolder folder;
             uint8_t flags = 0;
-            if (rootLeft_ || !GetText(in, kLongestName, name) || !GetFixedAs(in, folder.lastWrite) ||
-                !GetFixedAs(in, folder.attributes) || !GetFixedAs(in, flags) || (flags & ~(kViaLink | kTrusted))) {
+            FolderFacts& facts = folder.facts;
+            if (rootLeft_ || !GetText(in, kLongestName, name) || !GetFixedAs(in, facts.lastWrite) ||
+                !GetFixedAs(in, facts.changeTime) || !GetFixedAs(in, facts.volume) || !GetFixedAs(in, facts.fileId) ||
+                !GetFixedAs(in, facts.attributes) || !GetFixedAs(in, folder.listedAt) || !GetFixedAs(in, flags) ||
+                (flags & ~(kViaLink | kListable | kTimesKept))) {
                 return false;
             }
             if (open_.empty()) {
@@ -361,7 +371,8 @@ bool KeptWalkReader::TakeItems(std::string_view& in) {
                 folder.path += '\\';
             }
             folder.viaLink = (flags & kViaLink) != 0;
-            folder.trusted = (flags & kTrusted) != 0;
+            folder.listable = (flags & kListable) != 0;
+            folder.timesKept = (flags & kTimesKept) != 0;
             folder.begin = entries_.size();
             folder.end = folder.begin;
             folders_.push_back(std::move(folder));

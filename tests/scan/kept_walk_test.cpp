@@ -37,10 +37,15 @@ struct Walked {
         const int index = static_cast<int>(folders.size());
         folder.parent = open.empty() ? -1 : open.back();
         folder.path = open.empty() ? "" : folders[open.back()].path + name + "\\";
-        folder.lastWrite = 0x01DA000000000000ULL + 0x123456789ULL * index;
-        folder.attributes = 0x10 | (index % 3 == 1 ? 0x400 : 0) | (index % 4 == 2 ? 0x1 : 0);
+        folder.facts.lastWrite = 0x01DA000000000000ULL + 0x123456789ULL * index;
+        folder.facts.changeTime = folder.facts.lastWrite + 0x1111ULL * index + 7;
+        folder.facts.volume = 0xABCD0000EF010000ULL + (index % 2);
+        folder.facts.fileId = 0x0001000000000100ULL * (index + 1) + 0x80;
+        folder.facts.attributes = 0x10 | (index % 3 == 1 ? 0x400 : 0) | (index % 4 == 2 ? 0x1 : 0);
+        folder.listedAt = folder.facts.lastWrite + 36000000000ULL + index;
         folder.viaLink = index % 3 == 1;
-        folder.trusted = index % 5 != 3;
+        folder.listable = index % 5 != 3;
+        folder.timesKept = index % 7 != 4;
         folder.begin = folder.end = entries.size();
         folders.push_back(folder);
         open.push_back(index);
@@ -93,10 +98,15 @@ void ExpectSame(const Walked& read, const Walked& walked) {
         const WalkedFolder& b = walked.folders[i];
         EXPECT_EQ(a.path, b.path);
         EXPECT_EQ(a.parent, b.parent);
-        EXPECT_EQ(a.lastWrite, b.lastWrite);
-        EXPECT_EQ(a.attributes, b.attributes);
+        EXPECT_EQ(a.facts.lastWrite, b.facts.lastWrite);
+        EXPECT_EQ(a.facts.changeTime, b.facts.changeTime);
+        EXPECT_EQ(a.facts.volume, b.facts.volume);
+        EXPECT_EQ(a.facts.fileId, b.facts.fileId);
+        EXPECT_EQ(a.facts.attributes, b.facts.attributes);
+        EXPECT_EQ(a.listedAt, b.listedAt);
         EXPECT_EQ(a.viaLink, b.viaLink);
-        EXPECT_EQ(a.trusted, b.trusted);
+        EXPECT_EQ(a.listable, b.listable);
+        EXPECT_EQ(a.timesKept, b.timesKept);
         EXPECT_EQ(a.begin, b.begin);
         EXPECT_EQ(a.end, b.end);
     }

@@ -38,10 +38,11 @@ void ExpectSameFolders(const std::vector<WalkedFolder>& read, const std::vector<
         SCOPED_TRACE("folder " + walked[i].path);
         EXPECT_EQ(read[i].path, walked[i].path);
         EXPECT_EQ(read[i].parent, walked[i].parent);
-        EXPECT_EQ(read[i].lastWrite, walked[i].lastWrite);
-        EXPECT_EQ(read[i].attributes, walked[i].attributes);
+        EXPECT_EQ(read[i].facts, walked[i].facts);
+        EXPECT_EQ(read[i].listedAt, walked[i].listedAt);
         EXPECT_EQ(read[i].viaLink, walked[i].viaLink);
-        EXPECT_EQ(read[i].trusted, walked[i].trusted);
+        EXPECT_EQ(read[i].listable, walked[i].listable);
+        EXPECT_EQ(read[i].timesKept, walked[i].timesKept);
         EXPECT_EQ(read[i].begin, walked[i].begin);
         EXPECT_EQ(read[i].end, walked[i].end);
     }
@@ -152,8 +153,9 @@ TEST(KeptWalkFilesTest, AKeptWalkReadBackAfterAChangeIsUpdatedToWhatANewWalkGive
 struct LargeKeptWalk {
     LargeKeptWalk() : root(FreshFolder("kept large") + "\\"), kept(KeptFolder("kept large walks")) {
         WalkedFolder top;
-        top.trusted = true;
-        top.attributes = FILE_ATTRIBUTE_DIRECTORY;
+        top.listable = true;
+        top.timesKept = true;
+        top.facts.attributes = FILE_ATTRIBUTE_DIRECTORY;
         folders.push_back(top);
         for (int f = 0; f < 3; ++f) {
             WalkedFolder folder = top;
