@@ -18,6 +18,8 @@ using namespace e2e;
 class IdleWalk : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The walks here are first runs': a walk kept by an earlier case would be read instead.
+        ForgetKeptWalks();
         cwd = temp.Sub("cwd", true);
         playlisttest::PlaceLauncher(cwd);
         record = temp.Sub("record");

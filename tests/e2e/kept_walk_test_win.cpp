@@ -98,7 +98,7 @@ protected:
     void SetUp() override {
         cwd = temp.Sub("cwd", true);
         playlisttest::PlaceLauncher(cwd);
-        RemoveTree(KeptFolder().substr(0, KeptFolder().size() - 1));
+        ForgetKeptWalks();
     }
 
     // A run that walks the folder to its end in the dialog's idle time, and ends with Exit.
