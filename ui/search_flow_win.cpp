@@ -58,6 +58,29 @@ private:
     TRACKMOUSEEVENT saved_{sizeof saved_, 0, nullptr, 0};
 };
 
+// While the scanning state shows, the focus is on the button that now reads "&Cancel", so Enter and
+// Space cancel; the term box and Exit, disabled meanwhile, could not keep it. Afterwards it goes
+// back where it was.
+class ScanningFocus {
+public:
+    explicit ScanningFocus(HWND dialog) : dialog_(dialog), before_(GetFocus()) { MoveTo(Control(dialog, IdSearch)); }
+    void GiveBack() const {
+        if (before_ && IsWindow(before_) && IsWindowEnabled(before_) && IsChild(dialog_, before_)) {
+            MoveTo(before_);
+        }
+    }
+
+private:
+    // Through the dialog manager, so that the button it moves to is the default one as well.
+    void MoveTo(HWND control) const {
+        if (control) {
+            SendMessageA(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+        }
+    }
+    HWND dialog_;
+    HWND before_;
+};
+
 void SetCloseCommand(HWND dialog, UINT state) {
     if (HMENU menu = GetSystemMenu(dialog, FALSE)) {
         EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | state);
@@ -173,6 +196,7 @@ SearchOutcome RunSearch(HWND dialog) {
     SearchHoldsWalk = true;
     SetCloseCommand(dialog, MF_GRAYED);
     SetWindowTextA(Control(dialog, IdSearch), "&Cancel");
+    const ScanningFocus focus(dialog);
     EnableWindow(Control(dialog, IdTermBox), FALSE);
     EnableWindow(Control(dialog, IdExit), FALSE);
     PumpOneMessage();
@@ -193,6 +217,7 @@ SearchOutcome RunSearch(HWND dialog) {
     SetWindowTextA(Control(dialog, IdSearch), "&Search");
     EnableWindow(Control(dialog, IdExit), TRUE);
     EnableWindow(Control(dialog, IdTermBox), TRUE);
+    focus.GiveBack();
     SetCloseCommand(dialog, MF_ENABLED);
     PumpOneMessage();
     return IsWindow(dialog) ? SearchOutcome::Scanned : SearchOutcome::DialogEnded;
