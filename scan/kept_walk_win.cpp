@@ -15,25 +15,21 @@ namespace {
 constexpr char kKeptWalkKey[] = PLOMAK_KEPT_WALK_KEY;
 std::string_view KeptWalkKey() { return {kKeptWalkKey, sizeof kKeptWalkKey - 1}; }
 
-uint64_t TimeOf(const FILETIME& time) {
-    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
 // Differs between any two writes: the moment, the process, and a count within it.
-uint64_t UniqueNumber() {
+uint64_t WriteNumber() {
     static uint64_t count = 0;
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
     FILETIME time;
     GetSystemTimeAsFileTime(&time);
-    return (TimeOf(time) * 1000003ULL) ^ static_cast<uint64_t>(now.QuadPart) ^
+    return (FileTimeCount(time) * 1000003ULL) ^ static_cast<uint64_t>(now.QuadPart) ^
            (static_cast<uint64_t>(GetCurrentProcessId()) << 40) ^ (++count << 20);
 }
 
 // Writes the file's records into the open file; false when any does not go whole.
 bool WriteRecords(HANDLE file, const KeptWalkOrigin& origin, const PathStore& entries,
                   const std::vector<WalkedFolder>& folders, uint64_t& bytes) {
-    KeptWalkWriter writer(origin, entries, folders, UniqueNumber());
+    KeptWalkWriter writer(origin, entries, folders, WriteNumber());
     const std::string head = KeptFileHead();
     if (!writer.Valid() || !WriteAll(file, head)) {
         return false;
@@ -55,31 +51,25 @@ bool WriteRecords(HANDLE file, const KeptWalkOrigin& origin, const PathStore& en
 
 // The kept walks beyond the limits go, the oldest first, and temporary files whose writes have
 // ended (a live write holds its file without delete sharing, so that delete fails).
-void TidyKeptWalks(const std::wstring& folder) {
+void TidyKeptWalks(const std::string& folder) {
     std::vector<KeptFileStamp> files;
-    std::vector<std::wstring> temporaries;
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW((folder + L"*").c_str(), &entry));
-    while (find) {
-        if (!(entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
-            const std::string name = WideToAnsi(entry.cFileName);
-            if (IsKeptWalkFileName(name)) {
-                files.push_back({name, (static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow,
-                                 TimeOf(entry.ftLastWriteTime)});
-            } else if (IsKeptWalkTemporaryName(name)) {
-                temporaries.push_back(entry.cFileName);
-            }
+    std::vector<std::string> temporaries;
+    ForEachFileName(folder, "*", [&](const std::string& name, const WIN32_FIND_DATAW& entry) {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            return;
         }
-        if (!FindNextFileW(find.get(), &entry)) {
-            break;
+        if (IsKeptWalkFileName(name)) {
+            files.push_back({name, (static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow,
+                             FileTimeCount(entry.ftLastWriteTime)});
+        } else if (IsKeptWalkTemporaryName(name)) {
+            temporaries.push_back(name);
         }
-    }
-    find.reset();
+    });
     for (const std::string& name : KeptFilesBeyondLimits(files, kKeptFoldersLimit, kKeptBytesLimit)) {
-        DeleteFileW((folder + AnsiToWide(name)).c_str());
+        DeleteFileW(AnsiToWide(folder + name).c_str());
     }
-    for (const std::wstring& name : temporaries) {
-        DeleteFileW((folder + name).c_str());
+    for (const std::string& name : temporaries) {
+        DeleteFileW(AnsiToWide(folder + name).c_str());
     }
 }
 
@@ -105,15 +95,10 @@ KeptWriteResult WriteKeptWalk(const std::string& keptFolder, const KeptWalkOrigi
     CreateFolders(keptFolder);
     const std::wstring folder = AnsiToWide(keptFolder);
     std::wstring temporary;
-    UniqueFile file;
-    for (int attempt = 0; attempt < 8 && !file; ++attempt) {
-        temporary = folder + AnsiToWide(KeptWalkTemporaryName(UniqueNumber()));
-        // No sharing: no reader takes it for a kept walk, and no tidying deletes it meanwhile.
-        file.reset(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
-            break;
-        }
-    }
+    // No sharing: no reader takes it for a kept walk, and no tidying deletes it meanwhile.
+    UniqueFile file = CreateUniqueFile(
+        [&](unsigned unique) { return folder + AnsiToWide(KeptWalkTemporaryName(unique ^ (WriteNumber() << 32))); }, 0,
+        temporary);
     if (!file) {
         return result;
     }
@@ -126,7 +111,7 @@ KeptWriteResult WriteKeptWalk(const std::string& keptFolder, const KeptWalkOrigi
         DeleteFileW(temporary.c_str());
         result.bytes = 0;
     }
-    TidyKeptWalks(folder);
+    TidyKeptWalks(keptFolder);
     return result;
 }
 
