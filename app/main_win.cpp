@@ -6,6 +6,7 @@
 #include "ui/canvas_win.h"
 #include "ui/dialog_host_win.h"
 #include "ui/main_dialog_win.h"
+#include "ui/search_flow_win.h"
 #include "ui/walk_keeping_win.h"
 
 #include <windows.h>
@@ -38,7 +39,7 @@ int MainRoutine(std::string_view tail) {
         SearchRoot = FolderWithOneBackslash(SearchRoot);
         BuildMainDialog();
         DrawDecoration();
-        RunMainDialog(MainDialogProc);
+        RunMainDialog(MainDialogProc, &FlowIdleWork);
         // The window is gone: the walk of this run is kept now, out of the user's way.
         KeepWalkOfRun();
         break;

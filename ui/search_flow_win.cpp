@@ -19,6 +19,7 @@
 #include <utility>
 
 bool StopRequested = false;
+SearchIdleWork FlowIdleWork;
 
 namespace {
 
@@ -114,13 +115,11 @@ constexpr size_t kIdleStepsPerLook = 32;
 // The count found so far shows at most this often while the scanning state lasts.
 constexpr ULONGLONG kProgressIntervalMs = 100;
 
-void EndWalk() {
-    KeepAtEnd(std::move(Walk), WalkIsKeptAsRead);
-    SetIdleWork(nullptr);
-}
+void EndWalk() { KeepAtEnd(std::move(Walk), WalkIsKeptAsRead); }
 
+// A slice of the walk; false when there is no walk to advance (none, finished, or the search's).
 bool AdvanceWalkWhileIdle() {
-    if (!Walk || SearchHoldsWalk) {
+    if (!Walk || SearchHoldsWalk || Walk->Ended()) {
         return false;
     }
     const double end = SecondsNow() + kIdleSliceSeconds;
@@ -129,27 +128,25 @@ bool AdvanceWalkWhileIdle() {
             return true;
         }
     }
-    // Finished: the loop idles as it did before the walk.
-    SetIdleWork(nullptr);
     return true;
 }
 
 // The walk read from the kept one when it was read whole and sound; else a walk from the start,
-// which the loop then advances.
+// which the idle time then advances.
 void TakeReadWalk() {
     Walk = TakeKeptWalk(SearchRoot, ScanList);
     WalkIsKeptAsRead = Walk != nullptr;
     if (!Walk) {
         Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
-        SetIdleWork(AdvanceWalkWhileIdle);
-        return;
     }
-    SetIdleWork(nullptr);
 }
 
 // One record of the kept walk a slice: short enough to read, open and take that a key press waits
-// little longer than for a slice of the walk.
+// little longer than for a slice of the walk. False when no read is going on.
 bool ReadKeptWalkWhileIdle() {
+    if (!KeptWalkReading()) {
+        return false;
+    }
     if (!AdvanceKeptWalkRead()) {
         TakeReadWalk();
     }
@@ -185,12 +182,12 @@ void StartIdleWalk() {
     }
     SearchRoot = FolderWithOneSeparator(SearchRoot);
     if (StartKeptWalkRead(SearchRoot)) {
-        SetIdleWork(ReadKeptWalkWhileIdle);
         return;
     }
     Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
-    SetIdleWork(AdvanceWalkWhileIdle);
 }
+
+bool SearchIdleWork::IdleStep() { return ReadKeptWalkWhileIdle() || AdvanceWalkWhileIdle(); }
 
 void EndIdleWalk() {
     if (!SearchHoldsWalk) {
@@ -318,11 +315,11 @@ void SearchFlow(HWND dialog) {
     SetForegroundWindow(dialog);
     SetFocus(GetDlgItem(dialog, IdExit));
     if (MatchCount() > 0) {
-        const bool written = WritePlaylist(SearchRoot, MatchList);
+        Playlist playlist = WritePlaylist(SearchRoot, MatchList);
         RememberTerm(SearchRoot, term);
         // No player is handed a playlist that is not whole, nor a name with nothing of this search behind it.
-        if (written) {
-            LaunchPlayer();
+        if (playlist) {
+            LaunchPlayer(playlist);
             ShowWindow(dialog, SW_HIDE);
             // The walk is kept while the player starts: within the wait, which then waits the rest.
             const double hidden = SecondsNow();
@@ -330,7 +327,7 @@ void SearchFlow(HWND dialog) {
             RemovalTimings timings = PlaylistRemovalTimings;
             const auto spentMs = static_cast<DWORD>((SecondsNow() - hidden) * 1000);
             timings.firstWaitMs -= std::min(timings.firstWaitMs, spentMs);
-            RemovePlaylistWith(timings);
+            RemovePlaylistWith(std::move(playlist), timings);
         }
     }
     EndMainDialog();
