@@ -1,9 +1,9 @@
 // The real program walks the tree while the dialog waits for the user: a click after the walk
 // lists again only what changed and still gives the tree as it is at the click; a click while it
 // runs goes on with it in the scanning state; ending the dialog during it ends the program.
-#include "playlist/playlist_text.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/scenario_win.h"
+#include "tests/e2e/walk_at_click_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +32,6 @@ protected:
     std::string cwd;
     std::string record;
 };
-
-// The playlist and the count of a walk of the tree as it is now, matched against the term.
-struct WalkNow {
-    std::string playlist;
-    std::string count;
-};
-
-WalkNow WalkAtTheClick(const std::string& root, const std::string& term) {
-    ScanFolder(root, ScanList, [] { return false; });
-    FilterByTerm(term);
-    return {PlaylistText(root, MatchList), std::to_string(MatchCount()) + " / " + std::to_string(ScanCount())};
-}
 
 TEST_F(IdleWalk, ChangesMadeAfterTheWalkAreInTheResult) {
     const std::string tree = temp.Sub("tree", true);

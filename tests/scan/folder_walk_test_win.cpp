@@ -91,14 +91,6 @@ private:
     std::vector<std::string> files_;
 };
 
-std::vector<std::string> Entries(const PathStore& list) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < list.size(); ++i) {
-        out.emplace_back(list[i]);
-    }
-    return out;
-}
-
 TEST(FolderWalkTest, SlicesOfAnySizeGiveTheRecursiveWalksEntriesInItsOrder) {
     const struct {
         const char* name;

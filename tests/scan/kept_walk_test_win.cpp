@@ -24,14 +24,6 @@ namespace {
 using namespace testfiles;
 using namespace walktrees;
 
-std::vector<std::string> Entries(const PathStore& list) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < list.size(); ++i) {
-        out.emplace_back(list[i]);
-    }
-    return out;
-}
-
 void ExpectSameFolders(const std::vector<WalkedFolder>& read, const std::vector<WalkedFolder>& walked) {
     ASSERT_EQ(read.size(), walked.size());
     for (size_t i = 0; i < walked.size(); ++i) {

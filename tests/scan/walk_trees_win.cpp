@@ -96,4 +96,12 @@ void MakeChangeTree(const std::string& root) {
     MakeFolder(root + "empty");
 }
 
+std::vector<std::string> Entries(const PathStore& list) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < list.size(); ++i) {
+        out.emplace_back(list[i]);
+    }
+    return out;
+}
+
 }  // namespace walktrees

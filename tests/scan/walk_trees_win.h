@@ -1,6 +1,9 @@
 #pragma once
 // The trees the walk's tests walk, made for real in a folder (its path ends in a backslash).
+#include "scan/path_store.h"
+
 #include <string>
+#include <vector>
 
 namespace walktrees {
 
@@ -17,5 +20,8 @@ void MakeChangeTree(const std::string& root);
 // Sets the last-write time of every folder below root, and of root, an hour back: the times a
 // tree has that has stood for a while, so that the walk trusts them.
 void AgeFolders(const std::string& root);
+
+// The entries of a walk's list, in order.
+std::vector<std::string> Entries(const PathStore& list);
 
 }  // namespace walktrees
