@@ -10,6 +10,7 @@
 #include "ui/dialog_host_win.h"
 #include "ui/layout.h"
 #include "ui/main_dialog_win.h"
+#include "ui/match_ahead_win.h"
 #include "ui/walk_keeping_win.h"
 
 #include <algorithm>
@@ -134,6 +135,7 @@ bool AdvanceWalkWhileIdle() {
 // The walk read from the kept one when it was read whole and sound; else a walk from the start,
 // which the idle time then advances.
 void TakeReadWalk() {
+    ForgetMatchAhead();
     Walk = TakeKeptWalk(SearchRoot, ScanList);
     WalkIsKeptAsRead = Walk != nullptr;
     if (!Walk) {
@@ -187,7 +189,19 @@ void StartIdleWalk() {
     Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
 }
 
-bool SearchIdleWork::IdleStep() { return ReadKeptWalkWhileIdle() || AdvanceWalkWhileIdle(); }
+namespace {
+
+// Once the walk is ready, the match for the text in the term box; false when it is made.
+bool MatchAheadWhileIdle() {
+    if (!Walk || SearchHoldsWalk || !Walk->Ended() || Walk->Stopped() || !IsWindow(MainDialog)) {
+        return false;
+    }
+    return AdvanceMatchAhead(MainDialog, ScanList);
+}
+
+}  // namespace
+
+bool SearchIdleWork::IdleStep() { return ReadKeptWalkWhileIdle() || AdvanceWalkWhileIdle() || MatchAheadWhileIdle(); }
 
 void EndIdleWalk() {
     if (!SearchHoldsWalk) {
@@ -227,6 +241,7 @@ SearchOutcome RunSearch(HWND dialog) {
     }
     SearchHoldsWalk = true;
     WalkIsKeptAsRead = false;
+    ForgetMatchAhead();
     SetCloseCommand(dialog, MF_GRAYED);
     SetWindowTextA(Control(dialog, IdSearch), "&Cancel");
     const ScanningFocus focus(dialog);
@@ -295,7 +310,10 @@ void SearchFlow(HWND dialog) {
         return;
     }
     const std::string term = ControlText(dialog, IdTermBox);
-    FilterByTerm(term);
+    // The match made ahead is the list's as the check found it unchanged; else the match is made now.
+    if (!TakeMatchAhead(term, MatchList)) {
+        FilterByTerm(term);
+    }
     SetDlgItemTextA(dialog, IdFoundLabel, "Files found:");
     const std::string count = std::to_string(MatchCount()) + " / " + std::to_string(ScanCount());
     SetControlColours(IdCountLabel, MatchCount() != 0 ? kFoundColour : kNotFoundColour, TransparentColour);

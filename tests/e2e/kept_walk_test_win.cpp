@@ -4,10 +4,10 @@
 // write leaves the old file or a new one that loads; two copies on one folder leave one whole
 // walk; eight folders are kept, the oldest go first; a place where nothing can be kept changes
 // nothing the user sees.
-#include "playlist/playlist_text.h"
 #include "scan/kept_walk_win.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/scenario_win.h"
+#include "tests/e2e/walk_at_click_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 
 #include <gtest/gtest.h>
@@ -60,17 +60,6 @@ long long KeptEntries(const std::string& root) {
     while (file.Advance() == KeptWalkFile::Progress::Reading) {
     }
     return file.State() == KeptWalkFile::Progress::Read ? static_cast<long long>(file.Entries().size()) : -1;
-}
-
-struct WalkNow {
-    std::string playlist;
-    std::string count;
-};
-
-WalkNow WalkAtTheClick(const std::string& root, const std::string& term) {
-    ScanFolder(root, ScanList, [] { return false; });
-    FilterByTerm(term);
-    return {PlaylistText(root, MatchList), std::to_string(MatchCount()) + " / " + std::to_string(ScanCount())};
 }
 
 void MakeChangeTree(const std::string& root) {
@@ -294,6 +283,53 @@ TEST_F(KeptWalk, WhereNothingCanBeKeptTheSearchIsAsWithoutIt) {
     }
     EXPECT_EQ(ReadFileBytes(KeptFolder().substr(0, KeptFolder().size() - 1)), "not a folder");
     DeleteFileA(KeptFolder().substr(0, KeptFolder().size() - 1).c_str());
+}
+
+// The match made ahead in idle time is the text's at the click: a text changed just before the
+// click, or changed and changed back, or a tree changed after it was made, gives what a match at
+// the click gives.
+TEST_F(KeptWalk, TheMatchMadeAheadIsOfTheTextAndTreeAtTheClick) {
+    const std::string root = temp.Sub("ahead tree", true) + "\\";
+    for (const char* file : {"clip1.mp4", "clip2.mp4", "clip12.mp4", "sub\\clip13.mp4", "other.mp4"}) {
+        ASSERT_TRUE(WriteFileBytes(root + file, "x"));
+    }
+    Sleep(2100);
+    const struct {
+        const char* name;
+        const char* typedFirst;
+        std::function<void(const std::string&)> justBefore;  // after the match ahead had its time
+        const char* term;                                     // the text at the click
+    } rows[] = {
+        {"the text as it was made", "clip", [](const std::string&) {}, "clip"},
+        {"one more letter just before the click", "clip", [](const std::string&) { TypeText("1"); }, "clip1"},
+        {"a letter typed and taken back", "clip", [](const std::string&) {
+             TypeText("2");
+             Sleep(300);
+             PressKey(VK_BACK);
+         }, "clip"},
+        {"a file made after it was made", "clip1", [](const std::string& r) {
+             WriteFileBytes(r + "sub\\clip14.mp4", "x");
+         }, "clip1"},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const std::string record = temp.Sub("ahead record " + std::to_string(i));
+        ShortWaitProgram run(temp.Sub("bin"));
+        ASSERT_TRUE(run.Start("\"" + root + "\"", cwd,
+                              {{"PLOMAK_LAUNCHER_RECORD", record}, {"PLOMAK_TEST_REMOVAL_WAIT_MS", "200"}}));
+        HWND dialog = WaitForReadyDialog(run.Pid(), kScenarioWait);
+        ASSERT_NE(dialog, nullptr);
+        TypeText(rows[i].typedFirst);
+        Sleep(800);
+        rows[i].justBefore(root);
+        ClickControl(dialog, IdSearch);
+        ASSERT_TRUE(playlisttest::WaitForFile(record + ".done", kScenarioWait));
+        const WalkNow expected = WalkAtTheClick(root, rows[i].term);
+        EXPECT_EQ(Control(dialog, IdCountLabel).text, expected.count);
+        EXPECT_EQ(ReadFileBytes(record + ".m3u8"), expected.playlist);
+        DWORD code = 99;
+        EXPECT_TRUE(run.WaitExit(kScenarioWait, &code));
+    }
 }
 
 }  // namespace
