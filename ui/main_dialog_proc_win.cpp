@@ -63,7 +63,6 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             KillTimer(dialog, kStartTimer);
             LoadHistory();
             FillTermBox(dialog);
-            SetUpAccessibility(dialog);
             StartIdleWalk();
             return 0;
         case WM_CTLCOLORLISTBOX:

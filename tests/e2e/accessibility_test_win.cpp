@@ -32,6 +32,14 @@ protected:
 TEST_F(Accessibility, ControlsAreNamedAndThePictureSaysNothing) {
     HWND dialog = Start(place.tree);
     ASSERT_NE(dialog, nullptr);
+    // Named by the time the focus comes into the term box, which is when a screen reader reads it.
+    HWND box = GetDlgItem(dialog, IdTermBox);
+    ASSERT_TRUE(WaitUntil([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
+        return info.hwndFocus && GetParent(info.hwndFocus) == box;
+    }, kWait));
     ExpectNamedControls(dialog);
     // The link's default action is told as well; doing it opens the page (link test).
     EXPECT_EQ(AccessibleFactsOf(GetDlgItem(dialog, IdHelpLink)).defaultAction, "Open");
