@@ -17,6 +17,9 @@ void CreateFolders(const std::string& path);
 // given, tells whether it could not be opened because another program holds it without sharing.
 std::optional<std::string> ReadWholeFile(const std::string& path, long long maxSize, bool* locked = nullptr);
 
+// The size of a file; nothing for a folder or a path that names nothing.
+std::optional<long long> FileSizeOf(const std::string& path);
+
 // Writes every byte, retrying partial writes; false when the system stops taking them.
 bool WriteAll(HANDLE file, std::string_view bytes);
 

@@ -1,4 +1,4 @@
-#include "history/history_files_win.h"
+#include "history/old_place_win.h"
 
 #include "base/ansi_win.h"
 #include "base/file_win.h"
@@ -7,7 +7,7 @@
 #include "base/system_win.h"
 #include "history/cipher_import_win.h"
 #include "history/history.h"
-#include "history/history_win.h"
+#include "history/history_files_win.h"
 #include "history/old_place.h"
 
 #include <algorithm>
@@ -28,17 +28,6 @@ void ForEachFileName(const std::string& folder, const char* pattern, const std::
             call(WideToAnsi(entry.cFileName));
         }
     } while (FindNextFileW(find.get(), &entry));
-}
-
-// The size of a file; nothing for a folder or a path that names nothing.
-std::optional<long long> FileSizeOf(const std::string& path) {
-    ErrorModeGuard quiet;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(AnsiToWide(path).c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return std::nullopt;
-    }
-    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 // Only the file the name itself holds: the mark of a file that a link leads to is not ours.
@@ -150,23 +139,6 @@ void BringIn(const std::string& oldPath, const std::string& newPath, const std::
 }
 
 }  // namespace
-
-bool WithinHistorySize(const std::string& path) {
-    const std::optional<long long> size = FileSizeOf(path);
-    return !size || *size <= kHistoryFileSizeLimit;
-}
-
-std::vector<int> HistoryFileNumbers(const std::string& folder) {
-    std::vector<int> numbers;
-    for (const HistoryFileStamp& file : ListHistoryFiles(folder)) {
-        numbers.push_back(file.number);
-    }
-    return numbers;
-}
-
-std::string OldPlacePath(const std::string& currentDirectory, int n) {
-    return JoinPath(currentDirectory, HistoryFileName(n));
-}
 
 void BringInOldPlaceFiles(const std::string& currentDirectory, const std::string& roaming) {
     ErrorModeGuard quiet;
