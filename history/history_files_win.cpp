@@ -65,37 +65,20 @@ void WriteHistoryFile(const std::string& path, const std::string& record) {
 }
 
 std::wstring WriteHistoryTemporary(const std::string& folder, std::string_view bytes) {
-    static unsigned counter = 0;
-    const unsigned process = static_cast<unsigned>(GetCurrentProcessId());
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const unsigned unique = (process << 12) ^ (++counter) ^ (static_cast<unsigned>(GetTickCount()) << 20);
-        const std::wstring temporary = AnsiToWide(folder + HistoryTemporaryName(unique));
-        if (WriteNewFile(temporary, bytes)) {
-            return temporary;
-        }
-        if (GetLastError() != ERROR_FILE_EXISTS) {
-            break;
-        }
-    }
-    return {};
+    return WriteUniqueFile([&](unsigned unique) { return AnsiToWide(folder + HistoryTemporaryName(unique)); }, bytes);
 }
 
 void RemoveLeftoverTemporaries(const std::string& roaming) {
-    ErrorModeGuard quiet;
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW(AnsiToWide(roaming + "plomak-*.tmp").c_str(), &entry));
-    if (!find) {
-        return;
-    }
     std::vector<std::wstring> leftovers;
-    do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsHistoryTemporaryName(WideToAnsi(entry.cFileName))) {
+    ForEachFileName(roaming, "plomak-*.tmp", [&](const std::string& name, const WIN32_FIND_DATAW& entry) {
+        if (IsHistoryTemporaryName(name)) {
             leftovers.push_back(AnsiToWide(roaming) + entry.cFileName);
         }
-    } while (FindNextFileW(find.get(), &entry));
+    });
     if (leftovers.empty()) {
         return;
     }
+    ErrorModeGuard quiet;
     const HistoryLock lock(roaming, kStartLockWaitMs);
     if (!lock.Held()) {
         return;
@@ -107,20 +90,12 @@ void RemoveLeftoverTemporaries(const std::string& roaming) {
 
 std::vector<HistoryFileStamp> ListHistoryFiles(const std::string& folder) {
     std::vector<HistoryFileStamp> files;
-    ErrorModeGuard quiet;
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW(AnsiToWide(folder + std::string(kHistoryFilePrefix) + "*").c_str(), &entry));
-    if (!find) {
-        return files;
-    }
-    const auto time = [](const FILETIME& t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    do {
-        const std::optional<int> n = HistoryFileNumber(WideToAnsi(entry.cFileName));
-        if (n && !(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            files.push_back({*n, entry.nFileSizeHigh, entry.nFileSizeLow, time(entry.ftCreationTime),
-                             time(entry.ftLastWriteTime)});
+    ForEachFileName(folder, std::string(kHistoryFilePrefix) + "*", [&](const std::string& name, const WIN32_FIND_DATAW& entry) {
+        if (const std::optional<int> n = HistoryFileNumber(name)) {
+            files.push_back({*n, entry.nFileSizeHigh, entry.nFileSizeLow, FileTimeCount(entry.ftCreationTime),
+                             FileTimeCount(entry.ftLastWriteTime)});
         }
-    } while (FindNextFileW(find.get(), &entry));
+    });
     std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.number < b.number; });
     // One number under two letter cases (a case-sensitive folder) is one file to the program.
     files.erase(std::unique(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.number == b.number; }),

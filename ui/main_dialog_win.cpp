@@ -9,7 +9,7 @@
 #include "ui/layout.h"
 #include "ui/palette_win.h"
 
-const char kDialogTitle[] = "plomak (quellaby)";
+const char kDialogTitle[] = PLOMAK_TITLE;
 
 namespace {
 
