@@ -6,6 +6,7 @@
 #include "base/system_win.h"
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
+#include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "ui/dialog_host_win.h"
 #include "ui/layout.h"
@@ -17,6 +18,7 @@
 #include <utility>
 
 bool StopRequested = false;
+IdleWalkTestPause IdleWalkPause;
 
 namespace {
 
@@ -92,9 +94,24 @@ void EndWalk() {
     SetIdleWork(nullptr);
 }
 
+// The walk up to the tests' pause, one entry at a time, and no further.
+bool AdvanceWalkToThePause() {
+    while (Walk->FoldersEntered() < IdleWalkPause.afterFolders) {
+        if (Walk->Advance(1)) {
+            break;
+        }
+    }
+    UniqueFile mark(CreateFileA(IdleWalkPause.mark.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    SetIdleWork(nullptr);
+    return true;
+}
+
 bool AdvanceWalkWhileIdle() {
     if (!Walk || SearchHoldsWalk) {
         return false;
+    }
+    if (IdleWalkPause.afterFolders != 0) {
+        return AdvanceWalkToThePause();
     }
     const double end = SecondsNow() + kIdleSliceSeconds;
     while (!Walk->Advance(kIdleStepsPerLook)) {
@@ -145,6 +162,33 @@ void EndIdleWalk() {
     }
 }
 
+namespace {
+
+// The dialog while a scan runs: Search is its Cancel, and the close command, the term box and Exit
+// wait for its end.
+void ShowScanningState(HWND dialog) {
+    SetCloseCommand(dialog, MF_GRAYED);
+    SetWindowTextA(Control(dialog, IdSearch), "&Cancel");
+    EnableWindow(Control(dialog, IdTermBox), FALSE);
+    EnableWindow(Control(dialog, IdExit), FALSE);
+    PumpOneMessage();
+}
+
+void EndScanningState(HWND dialog) {
+    SetWindowTextA(Control(dialog, IdSearch), "&Search");
+    EnableWindow(Control(dialog, IdExit), TRUE);
+    EnableWindow(Control(dialog, IdTermBox), TRUE);
+    SetCloseCommand(dialog, MF_ENABLED);
+    PumpOneMessage();
+}
+
+// A check of the folders' facts that takes longer than this shows the scanning state, and from
+// then on handles messages between its looks; a shorter one handles none (the dialog then answers
+// within this time).
+constexpr ULONGLONG kQuietCheckMs = 100;
+
+}  // namespace
+
 SearchOutcome RunSearch(HWND dialog) {
     PumpOneMessage();
     // A close command that was already waiting ends the dialog here; a scan after it could be
@@ -162,39 +206,50 @@ SearchOutcome RunSearch(HWND dialog) {
     if (!Walk || Walk->Folder() != SearchRoot || Walk->Stopped()) {
         Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
     }
-    // A walk that has ended is the tree as it was: when no folder's time has moved since, it is the
-    // result, with no scanning state to show.
+    // A walk that has ended is the tree as it was: when no folder has changed since, it is the
+    // result, with no scanning state to show unless the look at the folders takes long. The look
+    // shows no count of files: it lists none.
     const bool finished = Walk->Ended() && !Walk->Stopped();
-    if (finished && Walk->Check() == Freshness::Fresh) {
+    SearchHoldsWalk = true;
+    bool scanning = false;
+    const ULONGLONG checkStart = GetTickCount64();
+    ScanningHook hook(dialog);
+    const ScanHook checkHook = [&] {
+        if (!scanning && GetTickCount64() - checkStart >= kQuietCheckMs) {
+            scanning = true;
+            ShowScanningState(dialog);
+        }
+        return scanning && PumpDuringScan();
+    };
+    const Freshness freshness = finished ? Walk->Check(static_cast<size_t>(-1), checkHook) : Freshness::Changed;
+    if (freshness == Freshness::Fresh && !scanning) {
+        SearchHoldsWalk = false;
         EndWalk();
         ScanList.TrimTo(ScanList.size());
         return SearchOutcome::Scanned;
     }
-    SearchHoldsWalk = true;
-    SetCloseCommand(dialog, MF_GRAYED);
-    SetWindowTextA(Control(dialog, IdSearch), "&Cancel");
-    EnableWindow(Control(dialog, IdTermBox), FALSE);
-    EnableWindow(Control(dialog, IdExit), FALSE);
-    PumpOneMessage();
-    {
+    if (!scanning) {
+        ShowScanningState(dialog);
+    }
+    if (!Walk->Stopped()) {
         const SlowMouseTracking tracking;
-        ScanningHook hook(dialog);
         const ScanHook scanHook = std::ref(hook);
         if (finished) {
             Walk->Update(scanHook);
         } else {
+            // The folders entered before the click may have changed while the walk went on: they
+            // are looked at once it has ended, and those that changed listed again.
+            const size_t beforeClick = Walk->FoldersEntered();
             Walk->Advance(0, scanHook);
+            if (!Walk->Stopped() && Walk->Check(beforeClick, checkHook) != Freshness::Fresh && !Walk->Stopped()) {
+                Walk->Update(scanHook);
+            }
         }
     }
     SearchHoldsWalk = false;
     EndWalk();
     ScanList.TrimTo(ScanList.size());
-
-    SetWindowTextA(Control(dialog, IdSearch), "&Search");
-    EnableWindow(Control(dialog, IdExit), TRUE);
-    EnableWindow(Control(dialog, IdTermBox), TRUE);
-    SetCloseCommand(dialog, MF_ENABLED);
-    PumpOneMessage();
+    EndScanningState(dialog);
     return IsWindow(dialog) ? SearchOutcome::Scanned : SearchOutcome::DialogEnded;
 }
 

@@ -3,12 +3,24 @@
 // scanning state (its Cancel included), the counts, the pause, the playlist and the history.
 #include <windows.h>
 
+#include <cstddef>
+#include <string>
+
 // Ends a running scan at its next hook. Set by Cancel and by the end of the dialog.
 extern bool StopRequested;
 
 // The scan's hook during a search: handles one waiting message without ever sleeping, and answers
 // whether the scan is to stop.
 bool PumpDuringScan();
+
+// For tests only (the test build of the program sets it from its environment): the idle walk
+// stops once it has entered this many folders (0: never) and waits there for the search, which
+// goes on with it; once it waits, it creates the file named by mark.
+struct IdleWalkTestPause {
+    size_t afterFolders = 0;
+    std::string mark;
+};
+extern IdleWalkTestPause IdleWalkPause;
 
 // Starts the walk of SearchRoot (renormalised first) into ScanList, which the dialog's loop then
 // advances in its idle time, whenever no message is waiting.

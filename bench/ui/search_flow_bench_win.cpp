@@ -11,6 +11,7 @@
 // run ends after the pause without a player. With a baseline (another build's program, an earlier
 // commit's say) each round also runs that one as in (b).
 #include "bench/bench_support_win.h"
+#include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/driver_win.h"
 

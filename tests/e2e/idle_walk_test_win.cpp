@@ -2,6 +2,7 @@
 // lists again only what changed and still gives the tree as it is at the click; a click while it
 // runs goes on with it in the scanning state; ending the dialog during it ends the program.
 #include "playlist/playlist_text.h"
+#include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/scenario_win.h"
 #include "tests/playlist/playlist_test_support_win.h"

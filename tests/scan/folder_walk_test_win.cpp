@@ -3,7 +3,7 @@
 // change its update gives what a new walk gives, listing only the folders that changed.
 #include "base/ansi_win.h"
 #include "base/handle_win.h"
-#include "scan/scan_win.h"
+#include "scan/folder_walk_win.h"
 #include "tests/scan/test_files_win.h"
 
 #include <gtest/gtest.h>
