@@ -71,10 +71,7 @@ FolderLook LookAtFolder(const std::wstring& folder, FolderFacts& facts, bool* ti
     UniqueFile handle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!handle) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_ACCESS_DENIED
-                   ? FolderLook::Unlistable
-                   : FolderLook::Unknown;
+        return FolderLook::Unlistable;
     }
     FILE_BASIC_INFO basic;
     IO_STATUS_BLOCK status;

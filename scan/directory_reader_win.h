@@ -49,8 +49,9 @@ private:
 // What a look at one folder found.
 enum class FolderLook {
     Read,        // its facts are read
-    Unlistable,  // it is gone, or may not be opened: listed again, it gives what it holds now
-    Unknown,     // the system could not tell (a network failure, say)
+    Unlistable,  // it cannot be opened (gone, denied, a link that leads nowhere, offline): listed
+                 // again, it gives what it holds now
+    Unknown,     // it was opened, but the system could not tell its facts
 };
 
 // What the system tells of the folder now (links followed), through a handle opened for its

@@ -6,6 +6,7 @@
 #include "scan/scan_win.h"
 #include "tests/e2e/scenario_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
+#include "tests/scan/test_files_win.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,52 @@ TEST_F(IdleWalk, ChangesMadeAfterTheWalkAreInTheResult) {
         EXPECT_NE(expected.playlist.find(file), std::string::npos) << file;
     }
     program.Kill();
+}
+
+// The walk waits (in the program's test build) once it has entered a given number of the tree's
+// 49 folders; then files are made, renamed and deleted in every folder of the tree (those already
+// listed, the one whose listing is open, those still to come) and Search is clicked: the count
+// and the playlist are those of a walk at the click, wherever the walk stood.
+TEST_F(IdleWalk, ClickDuringTheWalkGivesTheTreeAtTheClick) {
+    for (int entered : {2, 9, 25, 48}) {
+        SCOPED_TRACE("after " + std::to_string(entered) + " folders");
+        const std::string tree = temp.Sub("tree at " + std::to_string(entered), true);
+        const std::string root = tree + "\\";
+        for (int folder = 0; folder < 8; ++folder) {
+            for (int sub = 0; sub < 5; ++sub) {
+                for (int file = 0; file < 25; ++file) {
+                    ASSERT_TRUE(WriteFileBytes(root + "f" + std::to_string(folder) + "\\sub" + std::to_string(sub) +
+                                               "\\clip " + std::to_string(file) + ".mp4", "x"));
+                }
+            }
+        }
+        testfiles::AgeFolders(root);
+        const std::string mark = temp.Sub("paused") + " " + std::to_string(entered);
+        Program run(temp.Sub("bin at " + std::to_string(entered)), ShortWaitProgramFolder());
+        ASSERT_TRUE(run.Start("\"" + tree + "\"", cwd,
+                              {{"PLOMAK_LAUNCHER_RECORD", record}, {"PLOMAK_TEST_WALK_PAUSE_FOLDERS", std::to_string(entered)},
+                               {"PLOMAK_TEST_WALK_PAUSE_MARK", mark}}));
+        HWND dialog = WaitForReadyDialog(run.Pid(), kScenarioWait);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(playlisttest::WaitForFile(mark, kScenarioWait));
+        TypeText("CLIP 1");
+        for (int folder = 0; folder < 8; ++folder) {
+            const std::string f = root + "f" + std::to_string(folder) + "\\";
+            ASSERT_TRUE(WriteFileBytes(f + "clip 1 new.mp4", "x"));
+            ASSERT_TRUE(WriteFileBytes(f + "sub" + std::to_string(folder % 5) + "\\clip 1 made.mp4", "x"));
+            ASSERT_TRUE(MoveFileA((f + "sub" + std::to_string((folder + 1) % 5) + "\\clip 4.mp4").c_str(),
+                                  (f + "sub" + std::to_string((folder + 1) % 5) + "\\clip 1 renamed.mp4").c_str()));
+            ASSERT_TRUE(DeleteFileA((f + "sub" + std::to_string((folder + 2) % 5) + "\\clip 11.mp4").c_str()));
+        }
+        ASSERT_TRUE(WriteFileBytes(root + "clip 1 top.mp4", "x"));
+        DeleteFileA((record + ".done").c_str());
+        ClickControl(dialog, IdSearch);
+        ASSERT_TRUE(playlisttest::WaitForFile(record + ".done", kScenarioWait));
+        const WalkNow expected = WalkAtTheClick(root, "CLIP 1");
+        EXPECT_EQ(Control(dialog, IdCountLabel).text, expected.count);
+        EXPECT_EQ(ReadFileBytes(record + ".m3u8"), expected.playlist);
+        run.Kill();
+    }
 }
 
 // The term is typed at once and Search clicked: the walk of 200,000 files is still running, the

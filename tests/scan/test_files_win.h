@@ -31,6 +31,10 @@ void MakeUnixLink(const std::string& linkPath, const std::string& target);
 void RemoveUnixLink(const std::string& linkPath);
 std::string UnixPath(const std::string& windowsPath);
 
+// Sets the last-write time of every folder below root (links not followed), and of root, an
+// hour back: the times a tree has that has stood for a while, so that a walk trusts them.
+void AgeFolders(const std::string& root);
+
 // Every file below folder (ending in a backslash), relative to it, depth first in the order of a
 // plain FindFirstFileA walk that enters no links.
 std::vector<std::string> PlainListing(const std::string& folder);
