@@ -25,10 +25,10 @@ void TakeTestSettings() {
         PlaylistRemovalTimings.firstWaitMs = static_cast<DWORD>(std::strtoul(value, nullptr, 10));
     }
     if (GetEnvironmentVariableA("PLOMAK_TEST_WALK_PAUSE_FOLDERS", value, sizeof value) > 0) {
-        IdleWalkPause.afterFolders = std::strtoul(value, nullptr, 10);
+        SearchFlowTesting.walkPauseFolders = std::strtoul(value, nullptr, 10);
     }
     if (GetEnvironmentVariableA("PLOMAK_TEST_WALK_PAUSE_MARK", value, sizeof value) > 0) {
-        IdleWalkPause.mark = value;
+        SearchFlowTesting.walkPauseMark = value;
     }
 }
 #endif

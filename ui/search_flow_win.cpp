@@ -18,7 +18,7 @@
 #include <utility>
 
 bool StopRequested = false;
-IdleWalkTestPause IdleWalkPause;
+SearchFlowTestSettings SearchFlowTesting;
 
 namespace {
 
@@ -96,12 +96,12 @@ void EndWalk() {
 
 // The walk up to the tests' pause, one entry at a time, and no further.
 bool AdvanceWalkToThePause() {
-    while (Walk->FoldersEntered() < IdleWalkPause.afterFolders) {
+    while (Walk->FoldersEntered() < SearchFlowTesting.walkPauseFolders) {
         if (Walk->Advance(1)) {
             break;
         }
     }
-    UniqueFile mark(CreateFileA(IdleWalkPause.mark.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    UniqueFile mark(CreateFileA(SearchFlowTesting.walkPauseMark.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     SetIdleWork(nullptr);
     return true;
 }
@@ -110,7 +110,7 @@ bool AdvanceWalkWhileIdle() {
     if (!Walk || SearchHoldsWalk) {
         return false;
     }
-    if (IdleWalkPause.afterFolders != 0) {
+    if (SearchFlowTesting.walkPauseFolders != 0) {
         return AdvanceWalkToThePause();
     }
     const double end = SecondsNow() + kIdleSliceSeconds;
@@ -182,11 +182,6 @@ void EndScanningState(HWND dialog) {
     PumpOneMessage();
 }
 
-// A check of the folders' facts that takes longer than this shows the scanning state, and from
-// then on handles messages between its looks; a shorter one handles none (the dialog then answers
-// within this time).
-constexpr ULONGLONG kQuietCheckMs = 100;
-
 }  // namespace
 
 SearchOutcome RunSearch(HWND dialog) {
@@ -215,7 +210,7 @@ SearchOutcome RunSearch(HWND dialog) {
     const ULONGLONG checkStart = GetTickCount64();
     ScanningHook hook(dialog);
     const ScanHook checkHook = [&] {
-        if (!scanning && GetTickCount64() - checkStart >= kQuietCheckMs) {
+        if (!scanning && GetTickCount64() - checkStart >= SearchFlowTesting.quietCheckMs) {
             scanning = true;
             ShowScanningState(dialog);
         }

@@ -13,14 +13,18 @@ extern bool StopRequested;
 // whether the scan is to stop.
 bool PumpDuringScan();
 
-// For tests only (the test build of the program sets it from its environment): the idle walk
-// stops once it has entered this many folders (0: never) and waits there for the search, which
-// goes on with it; once it waits, it creates the file named by mark.
-struct IdleWalkTestPause {
-    size_t afterFolders = 0;
-    std::string mark;
+// What tests may set (the test build of the program takes the pause from its environment).
+struct SearchFlowTestSettings {
+    // The idle walk stops once it has entered this many folders (0: never; more than the tree
+    // has: at its end) and waits there for the search, which goes on with it; once it waits, it
+    // creates the file named by pauseMark.
+    size_t walkPauseFolders = 0;
+    std::string walkPauseMark;
+    // A look at the folders at the click that lasts longer than this shows the scanning state and
+    // handles messages from then on; a shorter one handles none.
+    unsigned quietCheckMs = 100;
 };
-extern IdleWalkTestPause IdleWalkPause;
+extern SearchFlowTestSettings SearchFlowTesting;
 
 // Starts the walk of SearchRoot (renormalised first) into ScanList, which the dialog's loop then
 // advances in its idle time, whenever no message is waiting.
