@@ -5,6 +5,7 @@
 #include "base/handle_win.h"
 #include "scan/directory_reader_win.h"
 #include "scan/folder_check.h"
+#include "scan/literal_path.h"
 
 #include <windows.h>
 
@@ -22,6 +23,21 @@ namespace {
 constexpr size_t kLongestPattern = MAX_PATH - 1;
 
 bool IsDotEntry(std::wstring_view name) { return name == L"." || name == L".."; }
+
+// The root in the form the system takes as written, so that a folder whose name ends in a dot or a
+// space, the root or one below it, is that folder and not the one the trimmed name gives; the plain
+// form where the system alone can resolve it.
+std::wstring LiteralRoot(const std::wstring& plain) {
+    std::wstring current(MAX_PATH, L'\0');
+    DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data());
+    if (length >= current.size()) {
+        current.resize(length);
+        length = GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data());
+    }
+    current.resize(length < current.size() ? length : 0);
+    std::wstring literal = LiteralFolderPath(plain, current);
+    return literal.empty() ? plain : literal;
+}
 
 }  // namespace
 
@@ -48,11 +64,15 @@ struct FolderWalk::Impl {
     };
 
     Impl(const std::string& folder, PathStore& list)
-        : root(folder), wideRoot(AnsiToWide(folder)), state(list) {
+        : root(folder), plainRootLength(AnsiToWide(folder).size()), wideRoot(LiteralRoot(AnsiToWide(folder))), state(list) {
         list.Clear();
     }
 
+    // The length the path being listed has in its plain form, which the limit of patterns counts.
+    size_t PlainLength() const { return widePath.size() - wideRoot.size() + plainRootLength; }
+
     std::string root;
+    size_t plainRootLength;
     std::wstring wideRoot;
     WalkState state;
     std::string path;
@@ -86,7 +106,7 @@ struct FolderWalk::Impl {
         started = true;
         path = root;
         widePath = wideRoot;
-        if (widePath.size() + 1 > kLongestPattern) {
+        if (PlainLength() + 1 > kLongestPattern) {
             ended = true;
             return;
         }
@@ -189,7 +209,7 @@ struct FolderWalk::Impl {
         const ListedEntry& entry = parent.entry;
         const std::wstring_view subfolder = entry.name;
         // The subfolder's pattern: its path, a backslash and "*".
-        if (widePath.size() + subfolder.size() + 2 > kLongestPattern) {
+        if (PlainLength() + subfolder.size() + 2 > kLongestPattern) {
             return;
         }
         // Its files are listed by their ANSI paths; a folder name the code page cannot hold

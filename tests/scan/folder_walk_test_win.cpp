@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -179,6 +180,44 @@ TEST(FolderWalkTest, SlicesOfAnySizeGiveTheRecursiveWalksEntriesInItsOrder) {
                 EXPECT_GT(slices, expected.size());
             }
         }
+    }
+}
+
+// Names that the plain form of a path would trim (NTFS keeps them, and copies from other systems
+// bring them): each folder is listed as itself, "Album." never as "Album", and a root given with
+// such a name is that folder, in the walk and in its update.
+TEST(FolderWalkTest, NamesEndingInADotOrASpaceAreTheirOwnFolders) {
+    const std::string tree = FreshFolder("walk trailing dots") + "\\";
+    for (const char* file : {"Album\\a.mp3", "Album.\\b.mp3", "Album..\\c.mp3", "Album \\d.mp3", "Album. \\e.mp3",
+                             "Album.\\Inner.\\f.mp3", "song.", "song ", "song"}) {
+        MakeFile(tree + file);
+    }
+    const struct {
+        const char* root;
+        std::vector<std::string> files;  // sorted
+    } rows[] = {
+        {"", {"Album \\d.mp3", "Album. \\e.mp3", "Album..\\c.mp3", "Album.\\Inner.\\f.mp3", "Album.\\b.mp3",
+              "Album\\a.mp3", "song", "song ", "song."}},
+        {"Album.\\", {"Inner.\\f.mp3", "b.mp3"}},
+        {"Album..\\", {"c.mp3"}},
+        {"Album \\", {"d.mp3"}},
+        {"Album\\", {"a.mp3"}},
+        {"Album.\\Inner.\\", {"f.mp3"}},
+        {"Album.\\..\\Album..\\", {"c.mp3"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("[") + row.root + "]");
+        PathStore list;
+        FolderWalk walk(tree + row.root, list);
+        EXPECT_TRUE(walk.Advance(0));
+        std::vector<std::string> files = Entries(list);
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, row.files);
+        walk.Check();
+        walk.Update({});
+        files = Entries(list);
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, row.files);
     }
 }
 
