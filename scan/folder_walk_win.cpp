@@ -220,23 +220,9 @@ struct FolderWalk::Impl {
         }
         path += ansiName;
         widePath += subfolder;
-        const WalkedFolder& above = state.folders[parent.folder];
         WalkedFolder folder;
-        folder.parent = parent.folder;
-        folder.facts = {entry.lastWrite, entry.changeTime, above.facts.volume, entry.fileId, entry.attributes};
-        folder.timesKept = above.timesKept;
-        folder.link = (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-        folder.viaLink = above.viaLink || folder.link;
-        const Entered entered = EnterLevel(entry.attributes, true);
-        if (entered != Entered::Yes) {
-            if (entered == Entered::UnknownTarget) {
-                RecordUnlistable(std::move(folder));
-            }
+        if (!EnterFolder(parent.folder, {entry.lastWrite, entry.changeTime, 0, entry.fileId, entry.attributes}, folder)) {
             return;
-        }
-        if (folder.link) {
-            folder.facts = target;
-            folder.timesKept = targetTimesKept;
         }
         int oldFolder = -1;
         if (earlier && parent.oldFolder >= 0) {
@@ -251,6 +237,33 @@ struct FolderWalk::Impl {
             return;
         }
         Open(std::move(folder), oldFolder);
+    }
+
+    // The record of a subfolder of the folder at index parent, which the system tells as seen (the
+    // attributes its parent's listing gives, links not followed), and its level entered; false
+    // when it is not entered (a link that might lead back, or one whose target cannot be told,
+    // which is recorded so that the next check tries it again). Precondition: path and widePath
+    // hold it, with no backslash.
+    bool EnterFolder(int parent, const FolderFacts& seen, WalkedFolder& folder) {
+        const WalkedFolder& above = state.folders[parent];
+        folder.parent = parent;
+        folder.facts = seen;
+        folder.facts.volume = above.facts.volume;
+        folder.timesKept = above.timesKept;
+        folder.link = (seen.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        folder.viaLink = above.viaLink || folder.link;
+        const Entered entered = EnterLevel(seen.attributes, true);
+        if (entered != Entered::Yes) {
+            if (entered == Entered::UnknownTarget) {
+                RecordUnlistable(std::move(folder));
+            }
+            return false;
+        }
+        if (folder.link) {
+            folder.facts = target;
+            folder.timesKept = targetTimesKept;
+        }
+        return true;
     }
 
     enum class Entered {
@@ -364,24 +377,11 @@ struct FolderWalk::Impl {
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             attributes = FILE_ATTRIBUTE_DIRECTORY;
         }
-        const WalkedFolder& above = state.folders[parent];
+        FolderFacts seen = now[oldFolder];
+        seen.attributes = attributes;
         WalkedFolder folder;
-        folder.parent = parent;
-        folder.link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-        folder.viaLink = above.viaLink || folder.link;
-        folder.facts = now[oldFolder];
-        folder.facts.volume = above.facts.volume;
-        folder.timesKept = above.timesKept;
-        const Entered entered = EnterLevel(attributes, true);
-        if (entered != Entered::Yes) {
-            if (entered == Entered::UnknownTarget) {
-                RecordUnlistable(std::move(folder));
-            }
+        if (!EnterFolder(parent, seen, folder)) {
             return;
-        }
-        if (folder.link) {
-            folder.facts = target;
-            folder.timesKept = targetTimesKept;
         }
         const size_t depth = frames.size();
         Open(std::move(folder), oldFolder);
