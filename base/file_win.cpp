@@ -132,3 +132,71 @@ bool IdentityOfOpenFile(HANDLE file, FileIdentity& identity) {
     identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
     return true;
 }
+
+std::wstring FinalPath(HANDLE handle) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 2; ++tries) {
+        const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            while (!path.empty() && path.back() == L'\\') {
+                path.pop_back();
+            }
+            return path;
+        }
+        path.resize(static_cast<size_t>(length) + 1);
+    }
+    return {};
+}
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// True when the open file is the one the path names in its folder (the folder reached as the
+// system reaches it, links and all), not one that a link under the file's name leads to.
+bool NamesItself(HANDLE file, const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) {
+        return false;
+    }
+    UniqueFile folder(CreateFileW(path.substr(0, slash + 1).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const std::wstring folderPath = folder ? FinalPath(folder.get()) : std::wstring();
+    const std::wstring filePath = FinalPath(file);
+    if (folderPath.empty() || filePath.empty()) {
+        return false;
+    }
+    const std::wstring expected = folderPath + L"\\" + path.substr(slash + 1);
+    return CompareStringOrdinal(filePath.c_str(), -1, expected.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+UniqueFile OpenOwnFile(const std::wstring& path, DWORD access, DWORD share) {
+    ErrorModeGuard quiet;
+    // Attribute access alone opens even a file that another holds without sharing, and the
+    // open as asked below then fails as an open by name would.
+    UniqueFile name(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!name) {
+        return name;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(name.get(), &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        info.nNumberOfLinks > 1 || !NamesItself(name.get(), path)) {
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return UniqueFile();
+    }
+    // A reopen of the file is not refused for its read-only mark under Wine, as an open by name is.
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) &&
+        (access & (GENERIC_WRITE | FILE_WRITE_DATA | FILE_APPEND_DATA))) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return UniqueFile();
+    }
+    return UniqueFile(ReOpenFile(name.get(), access, share, 0));
+}

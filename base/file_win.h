@@ -1,6 +1,8 @@
 #pragma once
 // The file operations the program needs in more than one place, written once: whole-file read and
 // write, the atomic replace, the folders of a path, and where a path leads.
+#include "base/handle_win.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -42,3 +44,17 @@ struct FileIdentity {
 bool IdentityOf(const std::wstring& path, FileIdentity& identity);
 // The same for a file already open.
 bool IdentityOfOpenFile(HANDLE file, FileIdentity& identity);
+
+// The path the system gives an open file or folder, without a trailing backslash; empty when it
+// gives none.
+std::wstring FinalPath(HANDLE handle);
+// Opens the file that the path's own name holds, with the access and sharing asked for, and never
+// what a link or reparse point under that name leads to. The name is opened for its attributes
+// only, links not followed; it must hold one ordinary file of that one name, the one the system
+// names by the path itself; and only then is that same file (not the name again) opened as asked.
+// Wine shows a Unix link to a file as an ordinary file with no mark of a link and opens what it
+// leads to: only the path it gives the open file tells the two apart. Invalid on failure, with the
+// last error of the open (ERROR_FILE_NOT_FOUND when nothing is there, or a link that leads nowhere
+// under Wine), ERROR_ACCESS_DENIED for writing to a read-only file, and ERROR_CANT_ACCESS_FILE for
+// a name that holds a link, a reparse point, a folder or a file of several names.
+UniqueFile OpenOwnFile(const std::wstring& path, DWORD access, DWORD share);

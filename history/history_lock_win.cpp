@@ -28,6 +28,38 @@ std::optional<unsigned long long> ReadCount(HANDLE file) {
 
 }  // namespace
 
+// Opens the lock file that the name itself holds, or makes it; the last error when neither could
+// be done. A link under the name (to a file, to a folder, or to nothing) is never the lock: what it
+// leads to is not the program's, and is never opened for writing.
+DWORD HistoryLock::Open(const std::wstring& path) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // No sharing is what locks. A lock file left read-only still opens for reading.
+        writable_ = true;
+        file_ = OpenOwnFile(path, GENERIC_READ | GENERIC_WRITE, 0);
+        DWORD error = file_ ? ERROR_SUCCESS : GetLastError();
+        if (error == ERROR_ACCESS_DENIED) {
+            writable_ = false;
+            file_ = OpenOwnFile(path, GENERIC_READ, 0);
+            error = file_ ? ERROR_SUCCESS : GetLastError();
+        }
+        if (error != ERROR_FILE_NOT_FOUND) {
+            return error;
+        }
+        // Made only where the name holds nothing at all: a new file is never made through a link,
+        // not even one that leads nowhere.
+        writable_ = true;
+        file_.reset(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        error = file_ ? ERROR_SUCCESS : GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            return error;
+        }
+        // Another plomak made it meanwhile (then it is looked at once more), or it is a link that
+        // leads nowhere.
+    }
+    return ERROR_CANT_ACCESS_FILE;
+}
+
 HistoryLock::HistoryLock(const std::string& roaming, unsigned long waitMs) {
     const std::string path = roaming + kHistoryLockName;
     CreateFolders(path);
@@ -35,17 +67,7 @@ HistoryLock::HistoryLock(const std::string& roaming, unsigned long waitMs) {
     const ULONGLONG deadline = GetTickCount64() + waitMs;
     ErrorModeGuard quiet;
     for (;;) {
-        // No sharing is what locks. A lock file left read-only still opens for reading.
-        writable_ = true;
-        file_.reset(CreateFileW(widePath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-        DWORD error = file_ ? ERROR_SUCCESS : GetLastError();
-        if (error == ERROR_ACCESS_DENIED) {
-            writable_ = false;
-            file_.reset(CreateFileW(widePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr));
-            error = file_ ? ERROR_SUCCESS : GetLastError();
-        }
+        const DWORD error = Open(widePath);
         if (file_ || (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) ||
             GetTickCount64() >= deadline) {
             return;
@@ -83,11 +105,9 @@ std::optional<unsigned long long> HistoryLock::CountEdit() {
 
 std::optional<unsigned long long> HistoryEditCountNow(const std::string& roaming) {
     ErrorModeGuard quiet;
-    UniqueFile file(CreateFileW(AnsiToWide(roaming + kHistoryLockName).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                nullptr));
+    UniqueFile file = OpenOwnFile(AnsiToWide(roaming + kHistoryLockName), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
     if (!file) {
-        // No lock file yet is no edit yet; one held or unreadable cannot tell.
+        // No lock file yet is no edit yet; one held, unreadable or a link cannot tell.
         return GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional<unsigned long long>(0) : std::nullopt;
     }
     return ReadCount(file.get());

@@ -23,7 +23,9 @@ public:
     // ends in a backslash) when missing.
     HistoryLock(const std::string& roaming, unsigned long waitMs);
     // False when it could not be had: held by another for longer than the wait, or the lock file
-    // cannot be opened at all (a folder of that name, a roaming folder that cannot be written).
+    // cannot be opened at all (a folder of that name, a roaming folder that cannot be written), or
+    // the name holds a link or reparse point (to a file, a folder, or nothing), which is never
+    // followed: the edit then goes on without the lock, as for a folder of that name.
     bool Held() const { return file_.valid(); }
     // The count of edits that the lock file holds; nothing when it is not held, or the count
     // cannot be kept (a read-only lock file).
@@ -32,6 +34,8 @@ public:
     std::optional<unsigned long long> CountEdit();
 
 private:
+    DWORD Open(const std::wstring& path);
+
     UniqueFile file_;
     bool writable_ = false;
 };

@@ -4,6 +4,7 @@
 #include "base/path.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -13,19 +14,24 @@ bool IsUnreserved(char c) {
     return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
-}  // namespace
+constexpr std::string_view kLongPrefix = "\\\\?\\";
+constexpr std::string_view kLongSharePrefix = "\\\\?\\UNC\\";
 
-std::string PlaylistFolderPrefix(std::string_view searchRoot) { return FolderWithOneBackslash(searchRoot); }
+bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
-std::string FileUri(std::string_view utf8Path) {
+bool HasDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+// The UTF-8 bytes of a path, or of the rest of one when they do not start it, as a file address
+// writes them.
+void AppendEscaped(std::string& uri, std::string_view utf8, bool pathStart) {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string uri = "file:///";
-    uri.reserve(uri.size() + utf8Path.size() * 2);
-    for (size_t i = 0; i < utf8Path.size(); ++i) {
-        const char c = utf8Path[i];
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
         if (c == '\\' || c == '/') {
             uri += '/';
-        } else if (IsUnreserved(c) || (c == ':' && i == 1 && IsAsciiLetter(utf8Path[0]))) {
+        } else if (IsUnreserved(c) || (c == ':' && pathStart && i == 1 && IsAsciiLetter(utf8[0]))) {
             uri += c;
         } else {
             const auto byte = static_cast<unsigned char>(c);
@@ -34,13 +40,131 @@ std::string FileUri(std::string_view utf8Path) {
             uri += kHex[byte & 0x0F];
         }
     }
+}
+
+// How many leading bytes of an absolute path the names below it cannot climb above: "D:\" or
+// "\\server\share\"; 0 for a relative path.
+size_t RootLength(std::string_view path) {
+    if (HasDrive(path) && path.size() >= 3 && path[2] == '\\') {
+        return 3;
+    }
+    if (!StartsWith(path, "\\\\")) {
+        return path.empty() || path[0] != '\\' ? 0 : 1;
+    }
+    size_t end = 2;
+    for (int names = 0; names < 2 && end < path.size(); ++names) {
+        const size_t slash = path.find('\\', end);
+        end = slash == std::string_view::npos ? path.size() : slash + 1;
+    }
+    return end;
+}
+
+// The path taken from the current directory the way the system takes a relative one.
+std::string FromCurrentDirectory(std::string_view path, std::string_view currentDirectory) {
+    const bool absolute = StartsWith(path, "\\\\") || (HasDrive(path) && path.size() >= 3 && path[2] == '\\');
+    if (absolute || currentDirectory.empty()) {
+        return std::string(path);
+    }
+    const std::string current = FolderWithOneBackslash(currentDirectory);
+    if (HasDrive(path)) {
+        // Only the current directory's own drive has a current folder that this text can know.
+        if (HasDrive(current) && UpperAscii(current[0]) == UpperAscii(path[0])) {
+            return current + std::string(path.substr(2));
+        }
+        return std::string(path.substr(0, 2)) + "\\" + std::string(path.substr(2));
+    }
+    if (!path.empty() && path[0] == '\\') {
+        return std::string(WithoutTrailingBackslashes(current.substr(0, RootLength(current)))) + std::string(path);
+    }
+    return current + std::string(path);
+}
+
+// The path with "\" between names, none of them empty, "." or "..", and one trailing backslash.
+std::string Ordinary(std::string path) {
+    for (char& c : path) {
+        c = c == '/' ? '\\' : c;
+    }
+    const size_t root = RootLength(path);
+    std::vector<std::string_view> names;
+    const std::string_view rest = std::string_view(path).substr(root);
+    for (size_t start = 0; start <= rest.size();) {
+        size_t end = rest.find('\\', start);
+        end = end == std::string_view::npos ? rest.size() : end;
+        const std::string_view name = rest.substr(start, end - start);
+        if (name == "..") {
+            if (!names.empty()) {
+                names.pop_back();
+            }
+        } else if (!name.empty() && name != ".") {
+            names.push_back(name);
+        }
+        start = end + 1;
+    }
+    std::string ordinary = path.substr(0, root);
+    for (std::string_view name : names) {
+        ordinary += name;
+        ordinary += '\\';
+    }
+    return FolderWithOneBackslash(ordinary);
+}
+
+// The path in the "\\?\" form; a relative one as it is.
+std::string LongForm(std::string_view path) {
+    if (StartsWith(path, "\\\\")) {
+        return std::string(kLongSharePrefix) + std::string(path.substr(2));
+    }
+    return HasDrive(path) ? std::string(kLongPrefix) + std::string(path) : std::string(path);
+}
+
+}  // namespace
+
+PlaylistFolder PlaylistFolderOf(std::string_view searchRoot, std::string_view currentDirectory) {
+    PlaylistFolder folder;
+    const bool shareAsHost = StartsWith(searchRoot, kLongSharePrefix);
+    if (shareAsHost) {
+        folder.path = Ordinary("\\\\" + std::string(searchRoot.substr(kLongSharePrefix.size())));
+    } else if (StartsWith(searchRoot, kLongPrefix) && HasDrive(searchRoot.substr(kLongPrefix.size()))) {
+        folder.path = Ordinary(std::string(searchRoot.substr(kLongPrefix.size())));
+    } else {
+        folder.path = Ordinary(FromCurrentDirectory(searchRoot, currentDirectory));
+    }
+    folder.utf8 = AnsiToUtf8(folder.path);
+    if (shareAsHost) {
+        folder.address = "file://";
+        AppendEscaped(folder.address, std::string_view(folder.utf8).substr(2), false);
+    } else {
+        folder.address = FileUri(folder.utf8);
+    }
+    folder.trims = HasNameTheSystemTrims(folder.path);
+    return folder;
+}
+
+bool HasNameTheSystemTrims(std::string_view path) {
+    for (size_t start = 0; start < path.size();) {
+        size_t end = path.find('\\', start);
+        end = end == std::string_view::npos ? path.size() : end;
+        const std::string_view name = path.substr(start, end - start);
+        // "." and ".." are no names but steps, which the system takes as such.
+        if (!name.empty() && (name.back() == '.' || name.back() == ' ') && name != "." && name != "..") {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string FileUri(std::string_view utf8Path) {
+    std::string uri = "file:///";
+    uri.reserve(uri.size() + utf8Path.size() * 2);
+    AppendEscaped(uri, utf8Path, true);
     return uri;
 }
 
-void AppendPlaylistEntry(std::string& out, std::string_view folderPrefix, std::string_view entry) {
-    std::string ansiPath(folderPrefix);
-    ansiPath += entry;
-    const std::string path = AnsiToUtf8(ansiPath);
+void AppendPlaylistEntry(std::string& out, const PlaylistFolder& folder, std::string_view entry) {
+    const std::string name = AnsiToUtf8(entry);
+    // A line break cannot stand in a plain path: such a name keeps its file address.
+    const bool longForm = (folder.trims || HasNameTheSystemTrims(entry)) && name.find_first_of("\r\n") == std::string::npos;
+    const std::string path = longForm ? LongForm(folder.utf8 + name) : folder.utf8 + name;
     out += "#EXTINF:-1,";
     for (char c : path) {
         // A line break inside the title would end the line for the player.
@@ -49,16 +173,21 @@ void AppendPlaylistEntry(std::string& out, std::string_view folderPrefix, std::s
         }
     }
     out += "\r\n";
-    out += FileUri(path);
+    if (longForm) {
+        out += path;
+    } else {
+        out += folder.address;
+        AppendEscaped(out, name, false);
+    }
     out += "\r\n";
 }
 
 bool EmitPlaylist(std::string_view searchRoot, const PathStore& entries, size_t pieceBytes,
-                  const std::function<bool(std::string_view)>& write) {
-    const std::string prefix = PlaylistFolderPrefix(searchRoot);
+                  const std::function<bool(std::string_view)>& write, std::string_view currentDirectory) {
+    const PlaylistFolder folder = PlaylistFolderOf(searchRoot, currentDirectory);
     std::string piece(kPlaylistHeader);
     for (size_t i = 0; i < entries.size(); ++i) {
-        AppendPlaylistEntry(piece, prefix, entries[i]);
+        AppendPlaylistEntry(piece, folder, entries[i]);
         if (piece.size() >= pieceBytes) {
             if (!write(piece)) {
                 return false;
@@ -69,11 +198,14 @@ bool EmitPlaylist(std::string_view searchRoot, const PathStore& entries, size_t 
     return piece.empty() || write(piece);
 }
 
-std::string PlaylistText(std::string_view searchRoot, const PathStore& entries) {
+std::string PlaylistText(std::string_view searchRoot, const PathStore& entries, std::string_view currentDirectory) {
     std::string text;
-    EmitPlaylist(searchRoot, entries, SIZE_MAX, [&text](std::string_view piece) {
-        text += piece;
-        return true;
-    });
+    EmitPlaylist(
+        searchRoot, entries, SIZE_MAX,
+        [&text](std::string_view piece) {
+            text += piece;
+            return true;
+        },
+        currentDirectory);
     return text;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The text of the playlist handed to the player: extended M3U in UTF-8, each match as a title line
-// with its Windows path and a file address on the line below.
+// with its Windows path and a file address on the line below. Uses no process-wide variables.
 #include "scan/path_store.h"
 
 #include <cstddef>
@@ -11,21 +11,47 @@
 // The first line; no byte-order mark before it.
 constexpr std::string_view kPlaylistHeader = "#EXTM3U\r\n";
 
-// The searched folder with its trailing backslashes replaced by exactly one.
-std::string PlaylistFolderPrefix(std::string_view searchRoot);
+// The searched folder as the playlist names its files.
+struct PlaylistFolder {
+    // Absolute, in the ordinary form: "\\" between names ("/" taken for it), no "." or ".." name,
+    // exactly one trailing backslash. "\\?\Z:\x\" gives "Z:\x\", "\\?\UNC\server\share\" gives
+    // "\\server\share\"; a relative folder is taken from the current directory as the system takes
+    // it ("x" below it, "\x" at the root of its drive, "D:x" below it when it is on D:, else at the
+    // root of D:). ANSI bytes.
+    std::string path;
+    std::string utf8;  // path in UTF-8
+    // The file address of path, ending in "/": "file:///Z:/x/"; "file://server/share/" for a share
+    // given as "\\?\UNC\server\share\" (the form with the server as the address's host), and
+    // "file://///server/share/" for one given as "\\server\share\", as it has always been written.
+    std::string address;
+    // A name in path is one the system trims (HasNameTheSystemTrims).
+    bool trims = false;
+};
+
+// With no currentDirectory a relative folder stays relative.
+PlaylistFolder PlaylistFolderOf(std::string_view searchRoot, std::string_view currentDirectory = {});
+
+// True when a name in the path ends in a dot or a space: a plain path to it is cut there by the
+// system (which drops such ends), and only the "\\?\" form reaches it.
+bool HasNameTheSystemTrims(std::string_view path);
 
 // "file:///" and the UTF-8 path with "\" as "/" and every byte but the unreserved letters, digits,
 // "-._~", "/" and the colon after a drive letter written as "%" and two upper-case hex digits.
 std::string FileUri(std::string_view utf8Path);
 
-// The two lines of one match: folderPrefix + entry are ANSI bytes, written as UTF-8.
-void AppendPlaylistEntry(std::string& out, std::string_view folderPrefix, std::string_view entry);
+// The two lines of one match below the folder; entry is ANSI bytes, written as UTF-8. A path with
+// a name the system trims is written on both lines in the "\\?\" form ("\\?\Z:\x.\a.mp3",
+// "\\?\UNC\server\share\x.\a.mp3"), which a player opens as it is: a file address would keep the
+// dot, but a player turns it back into a plain path, which the system cuts.
+void AppendPlaylistEntry(std::string& out, const PlaylistFolder& folder, std::string_view entry);
 
-// The playlist of the entries below the searched folder, handed to write in order in pieces of at
-// least pieceBytes (the last one may be shorter), so that a long list is never held whole. Stops
-// at the first piece that write refuses; true when write took every piece.
+// The playlist of the entries below the searched folder (a relative one taken from
+// currentDirectory), handed to write in order in pieces of at least pieceBytes (the last one may be
+// shorter), so that a long list is never held whole. Stops at the first piece that write refuses;
+// true when write took every piece.
 bool EmitPlaylist(std::string_view searchRoot, const PathStore& entries, size_t pieceBytes,
-                  const std::function<bool(std::string_view)>& write);
+                  const std::function<bool(std::string_view)>& write, std::string_view currentDirectory = {});
 
 // The whole playlist of the entries below the searched folder, in one text.
-std::string PlaylistText(std::string_view searchRoot, const PathStore& entries);
+std::string PlaylistText(std::string_view searchRoot, const PathStore& entries,
+                         std::string_view currentDirectory = {});

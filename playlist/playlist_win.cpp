@@ -24,8 +24,9 @@ constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN 
 constexpr DWORD kNotWritable = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT;
 constexpr size_t kPieceBytes = 256 * 1024;
 
-// This run's playlist. The handle reads only and shares reading only: a player opens the file
-// as usual, while any open for writing or deleting fails until it is closed.
+// This run's playlist. The handle reads only and shares reading and writing, not deleting: a player
+// opens the file for reading, or for reading and writing, as usual, while any open for deleting
+// (every open of another copy of the program, a delete, a move over it) fails until it is closed.
 struct OwnedPlaylist {
     std::string path;
     UniqueFile hold;
@@ -132,7 +133,8 @@ enum class Outcome { Written, NameTaken, FolderFailed };
 // Writes the whole playlist at path and holds it. The writing handle shares reading only and
 // refuses deletion, so from its creation to the end of the run no other copy of the program takes
 // the file: an open for writing fails against every handle it holds.
-Outcome WriteAt(const std::string& path, const std::string& searchRoot, const PathStore& matches) {
+Outcome WriteAt(const std::string& path, const std::string& searchRoot, const std::string& currentDirectory,
+                const PathStore& matches) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotWritable) != 0) {
         return Outcome::NameTaken;
@@ -166,10 +168,13 @@ Outcome WriteAt(const std::string& path, const std::string& searchRoot, const Pa
     }
     long long expected = 0;
     bool whole = SetEndOfFile(file.get()) &&
-                 EmitPlaylist(searchRoot, matches, kPieceBytes, [&](std::string_view piece) {
-                     expected += static_cast<long long>(piece.size());
-                     return WriteAll(file.get(), piece);
-                 });
+                 EmitPlaylist(
+                     searchRoot, matches, kPieceBytes,
+                     [&](std::string_view piece) {
+                         expected += static_cast<long long>(piece.size());
+                         return WriteAll(file.get(), piece);
+                     },
+                     currentDirectory);
     LARGE_INTEGER size{};
     whole = whole && GetFileSizeEx(file.get(), &size) && size.QuadPart == expected;
     FileIdentity identity;
@@ -180,7 +185,7 @@ Outcome WriteAt(const std::string& path, const std::string& searchRoot, const Pa
         return Outcome::FolderFailed;
     }
     // From writing to reading without a moment in which nobody holds the file: a handle that lets
-    // the writer be is opened first, then the one that is kept, which shares reading only.
+    // the writer be is opened first, then the one that is kept, which shares no deleting.
     UniqueFile bridge(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, 0, nullptr));
     if (!bridge) {
@@ -188,7 +193,8 @@ Outcome WriteAt(const std::string& path, const std::string& searchRoot, const Pa
         return Outcome::NameTaken;
     }
     file.reset();
-    UniqueFile hold(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    UniqueFile hold(
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
     bridge.reset();
     FileIdentity held;
     if (!hold || !IdentityOfOpenFile(hold.get(), held) || !(held == identity)) {
@@ -232,12 +238,14 @@ bool WritePlaylist(const std::string& searchRoot, const PathStore& matches) {
         DeleteOrdinary(Own.path, &Own.identity);
     }
     Own.path.clear();
+    // A relative folder is named in the playlist from the directory it was searched in.
+    const std::string currentDirectory = CurrentDirectory();
     for (const std::string& folder : PlaylistFolders()) {
         // The temporary folder's own folder is made when first needed, and stays: removed, it could
         // vanish under another copy that is about to write in it.
         CreateDirectoryA(folder.c_str(), nullptr);
         for (int number = 1; number <= kPlaylistNames; ++number) {
-            const Outcome outcome = WriteAt(folder + PlaylistFileName(number), searchRoot, matches);
+            const Outcome outcome = WriteAt(folder + PlaylistFileName(number), searchRoot, currentDirectory, matches);
             if (outcome == Outcome::Written) {
                 return true;
             }

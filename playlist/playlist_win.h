@@ -16,9 +16,10 @@ std::string PlaylistPath();
 // first playlist name (playlist_name.h) beside the executable that it can make its own, or, when
 // none can be written there, in the folder "plomak" of the user's temporary folder under the same
 // rules. A name is taken
-// while another run or a player holds its file, or when it is a folder, read-only or a link. True
-// when the whole playlist is there; it then stays held, open to readers only, until
-// RemovePlaylist or DeletePlaylist. A write that fails or stops short (a full disk) leaves nothing.
+// while another run or a player holds its file, or when it is a folder, read-only or a link. A
+// relative search root is named from the current directory. True when the whole playlist is there;
+// it then stays held, open to readers and writers but to no delete, until RemovePlaylist or
+// DeletePlaylist. A write that fails or stops short (a full disk) leaves nothing.
 bool WritePlaylist(const std::string& searchRoot, const PathStore& matches);
 
 // Lets go of this run's playlist and deletes every playlist beside the executable and in the

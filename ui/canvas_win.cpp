@@ -11,7 +11,6 @@
 
 namespace {
 
-WNDPROC PreviousCanvasProc = nullptr;
 std::vector<std::pair<int, HFONT>> CanvasFonts;  // one per DPI, made once per process
 std::vector<CanvasSurface*> LiveSurfaces;
 
@@ -20,51 +19,6 @@ std::vector<CanvasSurface*> LiveSurfaces;
 // since the picture is decoration and nothing depends on it. The first call normally draws.
 constexpr int LineAttempts = 10;
 constexpr DWORD LineRetryPauseMs = 2;
-
-bool IsKeypadNavigation(WPARAM key) {
-    switch (key) {
-    case VK_CLEAR: case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME:
-    case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: case VK_INSERT: case VK_DELETE:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Keys the canvas takes while it has the focus, so that they have no effect.
-bool SwallowsKey(UINT message, WPARAM key, LPARAM lParam) {
-    const bool extended = (lParam & (1 << 24)) != 0;
-    switch (message) {
-    case WM_CHAR:
-        return key != '\t';
-    case WM_KEYDOWN:
-        if (key >= VK_F1 && key <= VK_F12) {
-            return true;
-        }
-        if (!extended) {
-            // Keypad keys arrive as navigation keys when Num Lock is off or Shift is held.
-            return IsKeypadNavigation(key);
-        }
-        return key != VK_RETURN && key != VK_DIVIDE;
-    case WM_SYSKEYDOWN:
-        return key == VK_F10;
-    default:
-        return false;
-    }
-}
-
-LRESULT CALLBACK CanvasProc(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_GETDLGCODE) {
-        return DLGC_WANTALLKEYS;
-    }
-    if (SwallowsKey(message, wParam, lParam)) {
-        return 0;
-    }
-    if (message == WM_LBUTTONDOWN) {
-        SetFocus(canvas);
-    }
-    return CallWindowProcA(PreviousCanvasProc, canvas, message, wParam, lParam);
-}
 
 }  // namespace
 
@@ -102,11 +56,9 @@ HFONT CanvasFontAtDpi(int dpi) {
 
 }  // namespace
 
-std::unique_ptr<CanvasSurface> SetUpCanvas(HWND canvas, int dpi) {
-    PreviousCanvasProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(canvas, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CanvasProc)));
-    return MakeCanvasSurface(canvas, dpi);
-}
+// The canvas keeps the static control's own procedure: it is decoration, never a stop of the
+// keyboard, and a click on it goes to what lies beneath.
+std::unique_ptr<CanvasSurface> SetUpCanvas(HWND canvas, int dpi) { return MakeCanvasSurface(canvas, dpi); }
 
 std::unique_ptr<CanvasSurface> MakeCanvasSurface(HWND canvas, int dpi) {
     HDC windowDc = GetDC(canvas);

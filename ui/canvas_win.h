@@ -25,7 +25,7 @@ struct CanvasSurface {
     ~CanvasSurface();
 };
 
-// Installs the canvas window procedure and makes the surface; null when the canvas has no DC.
+// Makes the surface of a new canvas; null when the canvas has no DC.
 std::unique_ptr<CanvasSurface> SetUpCanvas(HWND canvas, int dpi);
 
 // A new, empty surface of the canvas's client size, for a picture at that DPI; null without a DC.

@@ -25,6 +25,9 @@ INT_PTR OnDpiChanged(HWND dialog, WPARAM wParam, LPARAM lParam) {
     return 1;
 }
 
+// The "[?]" link's page, in the user's browser; the dialog stays, a scan goes on.
+void OpenHelpPage() { ShellExecuteA(nullptr, "open", PLOMAK_HELP_PAGE_ADDRESS, nullptr, nullptr, SW_SHOW); }
+
 INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
     if (HIWORD(wParam) != 0) {
         return 0;
@@ -37,7 +40,7 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
         EndMainDialog();
         break;
     case IdHelpLink:
-        ShellExecuteA(nullptr, "open", PLOMAK_HELP_PAGE_ADDRESS, nullptr, nullptr, SW_SHOW);
+        OpenHelpPage();
         break;
     default:
         break;
@@ -72,6 +75,10 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case WM_COMMAND:
             return OnCommand(dialog, wParam);
+        case WM_HELP:
+            // F1, wherever the focus is: the control's default handling hands it up to the dialog.
+            OpenHelpPage();
+            return 1;
         case WM_DPICHANGED:
             return OnDpiChanged(dialog, wParam, lParam);
         case WM_DESTROY:

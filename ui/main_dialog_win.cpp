@@ -16,6 +16,10 @@ namespace {
 constexpr DWORD kDialogStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_CENTER | DS_SETFONT | DS_NOFAILCREATE |
                                DS_3DLOOK;
 static_assert(kDialogStyle == 0x00CA0854);
+// The picture is decoration: no stop of the keyboard, so the focus never lands where nothing shows
+// it and nothing can be done.
+constexpr DWORD kCanvasStyle = WS_CHILD | WS_VISIBLE | SS_OWNERDRAW;
+static_assert(kCanvasStyle == 0x5000000D);
 // The link is hit by the mouse and reports clicks: a static control without SS_NOTIFY is
 // transparent to it.
 constexpr DWORD kHelpLinkStyle = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOTIFY;
@@ -162,7 +166,7 @@ HWND BuildMainDialog() {
         definition.height = rect.Height();
         AddControl(definition);
     };
-    add({.kind = ControlKind::Canvas, .id = IdCanvas});
+    add({.kind = ControlKind::Canvas, .id = IdCanvas, .style = kCanvasStyle});
     add({.kind = ControlKind::Label, .id = IdFoundLabel});
     SetControlColours(IdFoundLabel, DefaultColour, TransparentColour);
     add({.kind = ControlKind::Label, .id = IdCountLabel});

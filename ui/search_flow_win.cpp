@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -58,6 +59,29 @@ public:
 
 private:
     TRACKMOUSEEVENT saved_{sizeof saved_, 0, nullptr, 0};
+};
+
+// While the scanning state shows, the focus is on the button that now reads "&Cancel", so Enter and
+// Space cancel; the term box and Exit, disabled meanwhile, could not keep it. Afterwards it goes
+// back where it was.
+class ScanningFocus {
+public:
+    explicit ScanningFocus(HWND dialog) : dialog_(dialog), before_(GetFocus()) { MoveTo(Control(dialog, IdSearch)); }
+    void GiveBack() const {
+        if (before_ && IsWindow(before_) && IsWindowEnabled(before_) && IsChild(dialog_, before_)) {
+            MoveTo(before_);
+        }
+    }
+
+private:
+    // Through the dialog manager, so that the button it moves to is the default one as well.
+    void MoveTo(HWND control) const {
+        if (control) {
+            SendMessageA(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+        }
+    }
+    HWND dialog_;
+    HWND before_;
 };
 
 void SetCloseCommand(HWND dialog, UINT state) {
@@ -166,18 +190,22 @@ namespace {
 
 // The dialog while a scan runs: Search is its Cancel, and the close command, the term box and Exit
 // wait for its end.
-void ShowScanningState(HWND dialog) {
+void ShowScanningState(HWND dialog, std::optional<ScanningFocus>& focus) {
     SetCloseCommand(dialog, MF_GRAYED);
     SetWindowTextA(Control(dialog, IdSearch), "&Cancel");
+    focus.emplace(dialog);
     EnableWindow(Control(dialog, IdTermBox), FALSE);
     EnableWindow(Control(dialog, IdExit), FALSE);
     PumpOneMessage();
 }
 
-void EndScanningState(HWND dialog) {
+void EndScanningState(HWND dialog, const std::optional<ScanningFocus>& focus) {
     SetWindowTextA(Control(dialog, IdSearch), "&Search");
     EnableWindow(Control(dialog, IdExit), TRUE);
     EnableWindow(Control(dialog, IdTermBox), TRUE);
+    if (focus) {
+        focus->GiveBack();
+    }
     SetCloseCommand(dialog, MF_ENABLED);
     PumpOneMessage();
 }
@@ -207,12 +235,13 @@ SearchOutcome RunSearch(HWND dialog) {
     const bool finished = Walk->Ended() && !Walk->Stopped();
     SearchHoldsWalk = true;
     bool scanning = false;
+    std::optional<ScanningFocus> focus;
     const ULONGLONG checkStart = GetTickCount64();
     ScanningHook hook(dialog);
     const ScanHook checkHook = [&] {
         if (!scanning && GetTickCount64() - checkStart >= SearchFlowTesting.quietCheckMs) {
             scanning = true;
-            ShowScanningState(dialog);
+            ShowScanningState(dialog, focus);
         }
         return scanning && PumpDuringScan();
     };
@@ -224,7 +253,7 @@ SearchOutcome RunSearch(HWND dialog) {
         return SearchOutcome::Scanned;
     }
     if (!scanning) {
-        ShowScanningState(dialog);
+        ShowScanningState(dialog, focus);
     }
     if (!Walk->Stopped()) {
         const SlowMouseTracking tracking;
@@ -244,7 +273,7 @@ SearchOutcome RunSearch(HWND dialog) {
     SearchHoldsWalk = false;
     EndWalk();
     ScanList.TrimTo(ScanList.size());
-    EndScanningState(dialog);
+    EndScanningState(dialog, focus);
     return IsWindow(dialog) ? SearchOutcome::Scanned : SearchOutcome::DialogEnded;
 }
 

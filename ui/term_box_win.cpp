@@ -65,19 +65,14 @@ namespace {
 LRESULT CALLBACK TermEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYUP && wParam == VK_DELETE) {
         try {
+            // Only what the user sees highlighted in the open list is forgotten: with the list
+            // closed, Delete edits the typed text, whatever was chosen from the list before.
             HWND box = GetDlgItem(MainDialog, IdTermBox);
-            const LRESULT index = SendMessageA(TermDropList, LB_GETCURSEL, 0, 0);
-            std::string term;
+            const LRESULT index = SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0)
+                                      ? SendMessageA(TermDropList, LB_GETCURSEL, 0, 0)
+                                      : LB_ERR;
             if (index >= 0) {
-                term = ItemText(box, index);
-            } else {
-                const LRESULT selected = SendMessageA(box, CB_GETCURSEL, 0, 0);
-                if (selected >= 0) {
-                    term = ItemText(box, selected);
-                }
-            }
-            ForgetTerm(SearchRoot, term);
-            if (index >= 0) {
+                ForgetTerm(SearchRoot, ItemText(box, index));
                 SendMessageA(box, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
             }
         } catch (...) {

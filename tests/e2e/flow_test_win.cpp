@@ -93,7 +93,7 @@ TEST_F(Flow, KeyboardRoles) {
     }
 }
 
-TEST_F(Flow, TabOrderAndTheCanvasKeepingKeys) {
+TEST_F(Flow, TabAndShiftTabCycleTheThreeStopsAndNeverLandOnThePicture) {
     MakeTree({"clip.avi"});
     HWND dialog = StartOnTree();
     HWND box = Control(dialog, IdTermBox).window;
@@ -108,41 +108,45 @@ TEST_F(Flow, TabOrderAndTheCanvasKeepingKeys) {
         return focus ? GetDlgCtrlID(focus) : 0;
     };
     ASSERT_TRUE(WaitUntil([&] { return focusId() == IdTermBox; }, kWait));
-    // From the term box Tab wraps to the canvas, the first tab stop.
-    PressKey(VK_TAB);
-    EXPECT_TRUE(WaitUntil([&] { return focusId() == IdCanvas; }, 2000)) << focusId();
-    // The canvas keeps every key: Tab, Enter, Esc and the mnemonics do nothing there.
-    PressKey(VK_TAB);
-    PressKey(VK_RETURN);
-    PressKey(VK_ESCAPE);
-    PressKeyWithAlt('X');
-    PressKeyWithAlt('S');
-    Sleep(300);
-    EXPECT_EQ(focusId(), IdCanvas);
+    // The stops in Tab order; Shift+Tab goes the other way.
+    const int stops[] = {IdTermBox, IdSearch, IdExit};
+    struct Row {
+        const char* name;
+        std::function<void()> key;
+        int step;
+    };
+    const Row rows[] = {
+        {"Tab", [] { PressKey(VK_TAB); }, 1},
+        {"Shift+Tab", [] { PressKeyWithShift(VK_TAB); }, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // From every stop, three presses pass the other two stops and come back to it.
+        for (int start = 0; start < 3; ++start) {
+            SCOPED_TRACE(stops[start]);
+            // The dialog manager moves the focus there as Tab would (the edit field for the box).
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, stops[start])), TRUE,
+                                SMTO_ABORTIFHUNG, 2000, &ignored);
+            ASSERT_TRUE(WaitUntil([&] { return focusId() == stops[start]; }, 2000)) << focusId();
+            for (int press = 1; press <= 3; ++press) {
+                row.key();
+                const int expected = stops[(start + press * row.step) % 3];
+                EXPECT_TRUE(WaitUntil([&] { return focusId() == expected; }, 2000))
+                    << "press " << press << ": " << focusId();
+                EXPECT_NE(focusId(), IdCanvas);
+            }
+        }
+    }
     EXPECT_TRUE(program.Running());
     EXPECT_EQ(Control(dialog, IdFoundLabel).text, "");
-    // A click on a button takes the focus away from the canvas.
-    ClickControl(dialog, IdExit);
-    EXPECT_EQ(ExitCode(), 0u);
-}
-
-TEST_F(Flow, TabCyclesSearchExitTermBox) {
-    MakeTree({"clip.avi"});
-    HWND dialog = StartOnTree();
-    auto focus = [&] {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
-        return info.hwndFocus;
-    };
-    ASSERT_TRUE(WaitUntil([&] { return GetParent(focus()) == Control(dialog, IdTermBox).window; }, kWait));
-    PressKeyWithShift(VK_TAB);
-    EXPECT_TRUE(WaitUntil([&] { return focus() == Control(dialog, IdExit).window; }, 2000));
-    PressKeyWithShift(VK_TAB);
-    EXPECT_TRUE(WaitUntil([&] { return focus() == Control(dialog, IdSearch).window; }, 2000));
-    PressKey(VK_TAB);
-    PressKey(VK_TAB);
-    EXPECT_TRUE(WaitUntil([&] { return GetParent(focus()) == Control(dialog, IdTermBox).window; }, 2000));
+    // Every stop shows its focus: the buttons draw their focus rectangle once keys have moved it.
+    for (int id : {IdSearch, IdExit}) {
+        SCOPED_TRACE(id);
+        DWORD_PTR state = 0;
+        SendMessageTimeoutA(GetDlgItem(dialog, id), WM_QUERYUISTATE, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+        EXPECT_EQ(state & UISF_HIDEFOCUS, 0u);
+    }
     PressKey(VK_ESCAPE);
     EXPECT_EQ(ExitCode(), 0u);
 }

@@ -142,6 +142,77 @@ TEST_F(HistoryFlow, FirstSearchThenTheTermAcrossRuns) {
     }
 }
 
+// Delete forgets only the term highlighted in the open list; with the list closed it edits the
+// typed text, whether or not a term was chosen from the list before, and the history file keeps
+// its bytes.
+TEST_F(HistoryFlow, DeleteForgetsOnlyWhatTheOpenListHighlights) {
+    const std::string films = temp.Sub("Films", true);
+    ASSERT_TRUE(WriteFileBytes(films + "\\clip.avi", "x"));
+    const std::string root = films + "\\";
+    const std::string records = temp.Sub("records", true);
+    struct Row {
+        const char* name;
+        std::function<void(HWND)> keys;
+        const char* textAfter;
+        std::vector<std::string> offeredAfter;
+        bool forgets;
+    };
+    const Row rows[] = {
+        {"list open, SunSet highlighted",
+         [](HWND dialog) {
+             PressKey(VK_F4);
+             ASSERT_TRUE(WaitUntil([&] { return ListDropped(dialog); }, 2000));
+             PressKey(VK_DOWN);
+             PressKey(VK_DOWN);
+             ASSERT_TRUE(WaitUntil([&] { return TermText(dialog) == "SunSet"; }, 2000)) << TermText(dialog);
+             PressKey(VK_DELETE);
+         },
+         "", {"Beach"}, true},
+        {"list closed after Beach was chosen from it",
+         [](HWND dialog) {
+             PressKey(VK_F4);
+             ASSERT_TRUE(WaitUntil([&] { return ListDropped(dialog); }, 2000));
+             PressKey(VK_DOWN);
+             ASSERT_TRUE(WaitUntil([&] { return TermText(dialog) == "Beach"; }, 2000)) << TermText(dialog);
+             PressKey(VK_F4);
+             ASSERT_TRUE(WaitUntil([&] { return !ListDropped(dialog); }, 2000));
+             PressKey(VK_HOME);
+             PressKey(VK_DELETE);
+         },
+         "each", {"Beach", "SunSet"}, false},
+        {"the list never drawn",
+         [](HWND) {
+             TypeText("beach");
+             PressKey(VK_HOME);
+             PressKey(VK_DELETE);
+         },
+         "each", {"Beach", "SunSet"}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteHistoryFile(RoamingAppData() + "plomak.001", root + "|Beach\nSunSet");
+        const std::string before = ReadFileBytes(RoamingAppData() + "plomak.001");
+        ASSERT_FALSE(before.empty());
+        HWND dialog = Start(films, records + "\\" + row.name);
+        ASSERT_EQ(OfferedTerms(dialog), (std::vector<std::string>{"Beach", "SunSet"}));
+        row.keys(dialog);
+        EXPECT_TRUE(WaitUntil([&] { return TermText(dialog) == row.textAfter; }, 2000)) << TermText(dialog);
+        EXPECT_TRUE(WaitUntil([&] { return OfferedTerms(dialog) == row.offeredAfter; }, 2000));
+        Sleep(200);
+        EXPECT_EQ(OfferedTerms(dialog), row.offeredAfter);
+        if (row.forgets) {
+            EXPECT_EQ(HistoryRecordOf(1), root + "|Beach");
+        } else {
+            EXPECT_EQ(ReadFileBytes(RoamingAppData() + "plomak.001"), before);
+        }
+        PressKey(VK_ESCAPE);
+        if (WaitUntil([&] { return !ListDropped(dialog); }, 2000) && program.Running()) {
+            PressKey(VK_ESCAPE);
+        }
+        EXPECT_EQ(ExitCode(), 0u);
+    }
+}
+
 TEST_F(HistoryFlow, EndingTheDialogDuringAScanLeavesNoResult) {
     struct Row {
         const char* name;

@@ -91,6 +91,36 @@ protected:
     std::optional<HttpHandlerGuard> guard;
 };
 
+// F1, Windows' key for help, opens the same page wherever the focus is.
+TEST_F(LinkTest, F1OpensTheHelpPageAndTheDialogStays) {
+    const std::string tree = temp.Sub("tree", true);
+    ASSERT_TRUE(WriteFileBytes(tree + "\\clip.avi", "x"));
+    HWND dialog = Start(tree);
+    PressKey(VK_F1);
+    ASSERT_TRUE(playlisttest::WaitForFile(record + ".tail", kWait));
+    EXPECT_EQ(OpenedAddress(record), PLOMAK_HELP_PAGE_ADDRESS);
+    Sleep(500);
+    EXPECT_TRUE(program.Running());
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(Control(dialog, IdCountLabel).text, "");
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(ExitCode(), 0u);
+}
+
+TEST_F(LinkTest, F1DuringAScanOpensThePageAndTheScanGoesOn) {
+    HWND dialog = Start(LargeTree());
+    TypeText("no such name");
+    PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdSearch).text == "&Cancel"; }, 5000, 5));
+    PressKey(VK_F1);
+    ASSERT_TRUE(playlisttest::WaitForFile(record + ".tail", kWait));
+    EXPECT_EQ(Control(dialog, IdSearch).text, "&Cancel") << "the scan ended before the page was opened";
+    EXPECT_EQ(OpenedAddress(record), PLOMAK_HELP_PAGE_ADDRESS);
+    ASSERT_TRUE(WaitUntil([&] { return !Control(dialog, IdCountLabel).text.empty(); }, 60000, 5));
+    EXPECT_EQ(Control(dialog, IdCountLabel).text, "0 / " + std::to_string(kLargeTreeFiles));
+    EXPECT_EQ(ExitCode(), 0u);
+}
+
 TEST_F(LinkTest, ClickOpensTheHelpPageAndTheDialogStays) {
     const std::string tree = temp.Sub("tree", true);
     ASSERT_TRUE(WriteFileBytes(tree + "\\clip.avi", "x"));

@@ -1,19 +1,76 @@
-// The real program scanning a million files: a Cancel click is handled during the scan, which
-// stops at a multiple of 200 files.
+// The real program scanning a million files: a Cancel (a click, Enter or Space on the focused
+// button) is handled during the scan, which stops at a multiple of 200 files.
 #include "tests/e2e/driver_win.h"
 #include "ui/main_dialog_win.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
 
 using namespace e2e;
 
+HWND FocusOf(HWND dialog) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
+    return info.hwndFocus;
+}
+
+// The button that reads "&Cancel" has the focus during the scan: a click on it, Enter and Space
+// each cancel.
 TEST(SearchE2ETest, CancelDuringAMillionFileScanIsHandledAndStopsAtAMultipleOf200) {
     std::string tree = "Z:" PLOMAK_MILLION_TREE;
+    std::replace(tree.begin(), tree.end(), '/', '\\');
+    struct Row {
+        const char* name;
+        std::function<void(HWND)> start;
+        std::function<void(HWND)> cancel;
+    };
+    const Row rows[] = {
+        {"click", [](HWND dialog) { ClickControl(dialog, IdSearch); }, [](HWND dialog) { ClickControl(dialog, IdSearch); }},
+        {"Enter", [](HWND) { PressKey(VK_RETURN); }, [](HWND) { PressKey(VK_RETURN); }},
+        {"Space", [](HWND) { PressKey(VK_RETURN); }, [](HWND) { PressKey(VK_SPACE); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir temp;
+        Program program(temp.Sub("bin"));
+        ASSERT_TRUE(program.Start("\"" + tree + "\"", temp.Path()));
+        HWND dialog = WaitForReadyDialog(program.Pid());
+        ASSERT_NE(dialog, nullptr);
+        TypeText("no such name here");
+        row.start(dialog);
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdSearch).text == "&Cancel"; }, 5000, 5));
+        EXPECT_FALSE(Control(dialog, IdExit).enabled);
+        EXPECT_FALSE(Control(dialog, IdTermBox).enabled);
+        EXPECT_TRUE(WaitUntil([&] { return FocusOf(dialog) == Control(dialog, IdSearch).window; }, 2000));
+        Sleep(1500);
+        ASSERT_EQ(Control(dialog, IdCountLabel).text, "") << "the scan ended before the click";
+        const DWORD clicked = GetTickCount();
+        row.cancel(dialog);
+        ASSERT_TRUE(WaitUntil([&] { return !Control(dialog, IdCountLabel).text.empty(); }, 10000, 5));
+        const DWORD answeredMs = GetTickCount() - clicked;
+        const std::string count = Control(dialog, IdCountLabel).text;
+        ASSERT_EQ(count.rfind("0 / ", 0), 0u) << count;
+        const int scanned = std::stoi(count.substr(4));
+        EXPECT_EQ(scanned % 200, 0) << count;
+        EXPECT_GT(scanned, 0);
+        EXPECT_LT(scanned, 1000000);
+        EXPECT_LT(answeredMs, 2000u);
+        DWORD code = 99;
+        EXPECT_TRUE(program.WaitExit(15000, &code));
+        EXPECT_EQ(code, 0u);
+    }
+}
+
+// A scan that runs to its end gives the focus back where it was: in the term box, while the
+// count shows.
+TEST(SearchE2ETest, TheFocusGoesBackAfterTheScan) {
+    std::string tree = "Z:" PLOMAK_LARGE_TREE;
     std::replace(tree.begin(), tree.end(), '/', '\\');
     TempDir temp;
     Program program(temp.Sub("bin"));
@@ -21,23 +78,11 @@ TEST(SearchE2ETest, CancelDuringAMillionFileScanIsHandledAndStopsAtAMultipleOf20
     HWND dialog = WaitForReadyDialog(program.Pid());
     ASSERT_NE(dialog, nullptr);
     TypeText("no such name here");
-    ClickControl(dialog, IdSearch);
+    PressKey(VK_RETURN);
     ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdSearch).text == "&Cancel"; }, 5000, 5));
-    EXPECT_FALSE(Control(dialog, IdExit).enabled);
-    EXPECT_FALSE(Control(dialog, IdTermBox).enabled);
-    Sleep(1500);
-    ASSERT_EQ(Control(dialog, IdCountLabel).text, "") << "the scan ended before the click";
-    const DWORD clicked = GetTickCount();
-    ClickControl(dialog, IdSearch);
-    ASSERT_TRUE(WaitUntil([&] { return !Control(dialog, IdCountLabel).text.empty(); }, 10000, 5));
-    const DWORD answeredMs = GetTickCount() - clicked;
-    const std::string count = Control(dialog, IdCountLabel).text;
-    ASSERT_EQ(count.rfind("0 / ", 0), 0u) << count;
-    const int scanned = std::stoi(count.substr(4));
-    EXPECT_EQ(scanned % 200, 0) << count;
-    EXPECT_GT(scanned, 0);
-    EXPECT_LT(scanned, 1000000);
-    EXPECT_LT(answeredMs, 2000u);
+    EXPECT_TRUE(WaitUntil([&] { return FocusOf(dialog) == Control(dialog, IdSearch).window; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return !Control(dialog, IdCountLabel).text.empty(); }, 60000, 2));
+    EXPECT_EQ(GetParent(FocusOf(dialog)), Control(dialog, IdTermBox).window);
     DWORD code = 99;
     EXPECT_TRUE(program.WaitExit(15000, &code));
     EXPECT_EQ(code, 0u);

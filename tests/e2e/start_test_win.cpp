@@ -80,7 +80,7 @@ TEST_F(StartTest, FolderOpensTheDialogLaidOutExactly) {
               static_cast<DWORD>(WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
 
     const ControlRow rows[] = {
-        {88, "Static", "", {0, 0, 280, 120}, 0x5001000D},
+        {88, "Static", "", {0, 0, 280, 120}, 0x5000000D},  // no tab stop
         {100, "Static", "", {18, 62, 88, 82}, 0x50000000},
         {101, "Static", "", {88, 57, 270, 77}, 0x50000000},
         {102, "Static", "[?]", {75, 91, 89, 111}, 0x50000100},

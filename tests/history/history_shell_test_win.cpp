@@ -3,9 +3,12 @@
 #include "base/shared_state.h"
 #include "base/system_win.h"
 #include "history/cipher_import_win.h"
+#include "base/ansi_win.h"
+#include "base/file_win.h"
 #include "history/history_win.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/history/history_files_win.h"
+#include "tests/scan/test_files_win.h"
 
 #include <gtest/gtest.h>
 
@@ -598,6 +601,65 @@ TEST_F(History, EditsWhateverBecameOfTheLockFile) {
         EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|dog");
         EXPECT_EQ(ReadHistoryFile(Roaming(2)), "E:\\New\\|owl");
         SetFileAttributesA(lock.c_str(), FILE_ATTRIBUTE_NORMAL);
+        e2e::RemoveTree(RoamingFolderPath());
+    }
+}
+
+// The roaming folder's path as the disk spells it (its letter case), where a Unix link can be made.
+std::string AsOnDisk(const std::string& folder) {
+    UniqueFile handle(CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const std::string path = handle ? WideToAnsi(FinalPath(handle.get())) : std::string();
+    return path.rfind("\\\\?\\", 0) == 0 ? path.substr(4) : path;
+}
+
+// A lock file that is a link (to a file, to nothing, to a folder) is never the lock: the edits are
+// made without it, and what the link leads to is neither written nor made.
+TEST_F(History, ALockFileThatIsALinkIsNotUsedAndNothingIsWrittenThroughIt) {
+    const std::string target = work + "\\IMPORTANT.txt";
+    const std::string folder = work + "\\a folder";
+    const struct {
+        const char* name;
+        std::string leadsTo;
+        bool dangling;
+    } rows[] = {
+        {"a link to a file", target, false},
+        {"a link that leads nowhere", work + "\\gone.txt", true},
+        {"a link to a folder", folder, false},
+    };
+    ASSERT_TRUE(e2e::WriteFileBytes(target, "IMPORTANT"));
+    ASSERT_TRUE(e2e::WriteFileBytes(folder + "\\inside.txt", "inside"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Store(1, "D:\\Films\\|cat");
+        const std::string lock = AsOnDisk(RoamingFolderPath()) + "\\plomak.lock";
+        if (row.dangling) {
+            ASSERT_TRUE(e2e::WriteFileBytes(row.leadsTo, "soon gone"));
+        }
+        testfiles::MakeUnixLink(lock, testfiles::UnixPath(row.leadsTo));
+        if (row.dangling) {
+            ASSERT_TRUE(DeleteFileA(row.leadsTo.c_str()));
+        }
+        LoadHistory();
+        const ULONGLONG start = GetTickCount64();
+        RememberTerm("D:\\Films\\", "dog");
+        ForgetTerm("D:\\Films\\", "cat");
+        RememberTerm("E:\\New\\", "owl");
+        EXPECT_LT(GetTickCount64() - start, 2000u);
+        EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|dog");
+        EXPECT_EQ(ReadHistoryFile(Roaming(2)), "E:\\New\\|owl");
+        EXPECT_EQ(e2e::ReadFileBytes(target), "IMPORTANT");
+        EXPECT_EQ(Listing(folder), Names({"inside.txt"}));
+        EXPECT_EQ(e2e::ReadFileBytes(folder + "\\inside.txt"), "inside");
+        if (row.dangling) {
+            EXPECT_FALSE(e2e::PathExists(row.leadsTo));
+            // Wine lists no link that leads nowhere: given something to lead to, it goes as any other.
+            ASSERT_TRUE(e2e::WriteFileBytes(row.leadsTo, "soon gone"));
+        }
+        testfiles::RemoveUnixLink(lock);
+        if (row.dangling) {
+            DeleteFileA(row.leadsTo.c_str());
+        }
         e2e::RemoveTree(RoamingFolderPath());
     }
 }

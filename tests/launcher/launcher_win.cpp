@@ -4,8 +4,11 @@
 //                           without it, "vlcrun-record" beside this program
 //   PLOMAK_LAUNCHER_DELAY_MS how long it waits before it opens the playlist, as a player starting
 //                           cold does (default 0); the tail is recorded at once
-//   PLOMAK_LAUNCHER_HOLD_MS how long the playlist stays open after it is read, shared for reading
-//                           only (default 0)
+//   PLOMAK_LAUNCHER_HOLD_MS how long the playlist stays open after it is read (default 0)
+//   PLOMAK_LAUNCHER_OPEN    how it opens the playlist, as players do: "read" (the default: for
+//                           reading, shared for reading only), "read-write" (for reading and
+//                           writing, shared for reading only) or "exclusive" (for reading, shared
+//                           with nobody)
 // The playlist is the whole tail, less one pair of surrounding quotes (a shell association's "%1").
 // The tail is recorded in UTF-8, whatever the code page: it is read in UTF-16 and converted here,
 // so any path the program hands over is recorded whole (an ASCII path is the same bytes either way).
@@ -82,8 +85,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (delayMs > 0) {
         Sleep(static_cast<DWORD>(delayMs));
     }
-    // Shared for reading only: while it is open nobody can delete or rewrite it.
-    HANDLE playlist = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    // Shared for reading at most: while it is open nobody can delete or rewrite it.
+    const std::string open = Environment("PLOMAK_LAUNCHER_OPEN");
+    const DWORD access = open == "read-write" ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    const DWORD sharing = open == "exclusive" ? 0 : FILE_SHARE_READ;
+    HANDLE playlist = CreateFileW(Wide(path).c_str(), access, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
     std::string bytes;
     if (playlist != INVALID_HANDLE_VALUE) {
         char buffer[65536];

@@ -46,6 +46,38 @@ TEST(LaunchPlayerTest, LauncherInTheCurrentDirectoryGetsThePlaylistPathAsItsWhol
     DeletePlaylist();
 }
 
+// A player gets the held playlist whether it opens it for reading or for reading and writing; one
+// that shares it with nobody cannot open it while it is held.
+TEST(LaunchPlayerTest, PlayerThatOpensForReadingAndWritingGetsTheHeldPlaylist) {
+    struct Row {
+        const char* open;
+        const char* done;
+    } rows[] = {{"read", "read"}, {"read-write", "read"}, {"exclusive", "unreadable"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.open);
+        const std::string base = FreshFolder(std::string("open ") + row.open);
+        MakeFolder(base + "\\cwd");
+        PlaceLauncher(base + "\\cwd");
+        ConfigureLauncher(base + "\\record", 0, row.open);
+        SetMatches("C:\\Videos\\", {"clip.avi"});
+        ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
+        const std::string text = ReadFileBytes(PlaylistPath());
+        {
+            CurrentDirectory here(base + "\\cwd");
+            LaunchPlayer();
+        }
+        ASSERT_TRUE(WaitForFile(base + "\\record.done", 20000));
+        EXPECT_EQ(ReadFileBytes(base + "\\record.done"), row.done);
+        if (std::string(row.done) == "read") {
+            EXPECT_EQ(ReadFileBytes(base + "\\record.m3u8"), text);
+        }
+        ASSERT_TRUE(WaitForFile(base + "\\record.released", 20000));
+        EXPECT_EQ(ReadFileBytes(PlaylistPath()), text);
+        DeletePlaylist();
+        EXPECT_FALSE(e2e::PathExists(PlaylistPath()));
+    }
+}
+
 TEST(LaunchPlayerTest, ExecutableFolderWithSpacesIsPassedUnquoted) {
     const std::string base = FreshFolder("launch spaces");
     const std::string tools = base + "\\Tools With Space";

@@ -15,9 +15,10 @@ void PlaceLauncher(const std::string& folder, const std::string& name) {
     }
 }
 
-void ConfigureLauncher(const std::string& recordBase, int holdMs) {
+void ConfigureLauncher(const std::string& recordBase, int holdMs, const char* open) {
     SetEnvironmentVariableA("PLOMAK_LAUNCHER_RECORD", recordBase.c_str());
     SetEnvironmentVariableA("PLOMAK_LAUNCHER_HOLD_MS", std::to_string(holdMs).c_str());
+    SetEnvironmentVariableA("PLOMAK_LAUNCHER_OPEN", open);
 }
 
 bool WaitForFile(const std::string& path, DWORD timeoutMs) {

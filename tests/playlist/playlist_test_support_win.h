@@ -10,9 +10,10 @@ namespace playlisttest {
 // Copies the test launcher into folder as vlcrun.exe (or under another name).
 void PlaceLauncher(const std::string& folder, const std::string& name = "vlcrun.exe");
 
-// The launcher started from now on records to this base (files .tail .m3u8 .done .released)
-// and holds the playlist open this long.
-void ConfigureLauncher(const std::string& recordBase, int holdMs = 0);
+// The launcher started from now on records to this base (files .tail .m3u8 .done .released),
+// opens the playlist in that way ("read", "read-write" or "exclusive": tests/launcher) and holds it
+// open this long.
+void ConfigureLauncher(const std::string& recordBase, int holdMs = 0, const char* open = "read");
 
 // True when the file appeared within the time.
 bool WaitForFile(const std::string& path, DWORD timeoutMs);

@@ -58,6 +58,97 @@ TEST(PlaylistTextTest, ExactBytes) {
     }
 }
 
+// A folder given in the "\\?\" form or relative to the current directory is named by its absolute
+// path in the ordinary form, which a player can open.
+TEST(PlaylistTextTest, RootFormsGiveAbsoluteOrdinaryPaths) {
+    struct Row {
+        std::string root;
+        std::string currentDirectory;
+        std::string title;    // of the entry "d\a b.mp3"
+        std::string address;
+    } rows[] = {
+        {"\\\\?\\Z:\\x\\", "C:\\Work", "Z:\\x\\d\\a b.mp3", "file:///Z:/x/d/a%20b.mp3"},
+        {"\\\\?\\Z:\\", "", "Z:\\d\\a b.mp3", "file:///Z:/d/a%20b.mp3"},
+        {"\\\\?\\UNC\\server\\share\\", "C:\\Work", "\\\\server\\share\\d\\a b.mp3", "file://server/share/d/a%20b.mp3"},
+        {"\\\\?\\UNC\\server\\share\\Caf\xE9\\", "", "\\\\server\\share\\Caf\xC3\xA9\\d\\a b.mp3",
+         "file://server/share/Caf%C3%A9/d/a%20b.mp3"},
+        {"trees\\basic\\", "C:\\Work", "C:\\Work\\trees\\basic\\d\\a b.mp3", "file:///C:/Work/trees/basic/d/a%20b.mp3"},
+        {"trees\\basic", "C:\\Work\\\\", "C:\\Work\\trees\\basic\\d\\a b.mp3", "file:///C:/Work/trees/basic/d/a%20b.mp3"},
+        {".\\trees\\..\\music\\", "C:\\Work", "C:\\Work\\music\\d\\a b.mp3", "file:///C:/Work/music/d/a%20b.mp3"},
+        {"..\\..\\..\\x\\", "C:\\Work", "C:\\x\\d\\a b.mp3", "file:///C:/x/d/a%20b.mp3"},
+        {"trees/basic/", "C:\\Work", "C:\\Work\\trees\\basic\\d\\a b.mp3", "file:///C:/Work/trees/basic/d/a%20b.mp3"},
+        {"\\music\\", "D:\\Work", "D:\\music\\d\\a b.mp3", "file:///D:/music/d/a%20b.mp3"},
+        {"d:music\\", "D:\\Work", "D:\\Work\\music\\d\\a b.mp3", "file:///D:/Work/music/d/a%20b.mp3"},
+        {"E:music\\", "D:\\Work", "E:\\music\\d\\a b.mp3", "file:///E:/music/d/a%20b.mp3"},
+        {"trees\\", "\\\\server\\share\\dir", "\\\\server\\share\\dir\\trees\\d\\a b.mp3",
+         "file://///server/share/dir/trees/d/a%20b.mp3"},
+        {"\\music\\", "\\\\server\\share\\dir", "\\\\server\\share\\music\\d\\a b.mp3",
+         "file://///server/share/music/d/a%20b.mp3"},
+        // Absolute folders stay where they are, in the ordinary form.
+        {"C:\\x\\.\\y\\..\\z\\", "D:\\Work", "C:\\x\\z\\d\\a b.mp3", "file:///C:/x/z/d/a%20b.mp3"},
+        {"D:/Films\\", "C:\\Work", "D:\\Films\\d\\a b.mp3", "file:///D:/Films/d/a%20b.mp3"},
+        {"\\\\server\\share\\", "C:\\Work", "\\\\server\\share\\d\\a b.mp3", "file://///server/share/d/a%20b.mp3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("root [" + row.root + "] in [" + row.currentDirectory + "]");
+        PathStore store;
+        store.Append("d\\a b.mp3");
+        EXPECT_EQ(PlaylistText(row.root, store, row.currentDirectory),
+                  "#EXTM3U\r\n#EXTINF:-1," + row.title + "\r\n" + row.address + "\r\n");
+    }
+}
+
+// A name ending in a dot or a space is cut there by the system in a plain path ("Album." opens
+// "Album"): such a path is written in the "\\?\" form on both lines, the others as before.
+TEST(PlaylistTextTest, NamesTheSystemTrimsAreWrittenInTheLongForm) {
+    struct Row {
+        std::string root;
+        std::string currentDirectory;
+        std::string entry;
+        std::string title;
+        std::string location;
+    } rows[] = {
+        {"C:\\M\\", "", "Album.\\a.mp3", "\\\\?\\C:\\M\\Album.\\a.mp3", "\\\\?\\C:\\M\\Album.\\a.mp3"},
+        {"C:\\M\\", "", "Album..\\a.mp3", "\\\\?\\C:\\M\\Album..\\a.mp3", "\\\\?\\C:\\M\\Album..\\a.mp3"},
+        {"C:\\M\\", "", "Album \\a.mp3", "\\\\?\\C:\\M\\Album \\a.mp3", "\\\\?\\C:\\M\\Album \\a.mp3"},
+        {"C:\\M\\", "", "x\\song.", "\\\\?\\C:\\M\\x\\song.", "\\\\?\\C:\\M\\x\\song."},
+        {"C:\\M\\", "", "x\\song ", "\\\\?\\C:\\M\\x\\song ", "\\\\?\\C:\\M\\x\\song "},
+        {"C:\\M\\", "", "Caf\xE9.\\a.mp3", "\\\\?\\C:\\M\\Caf\xC3\xA9.\\a.mp3", "\\\\?\\C:\\M\\Caf\xC3\xA9.\\a.mp3"},
+        {"C:\\M\\", "", "Album\\a.mp3", "C:\\M\\Album\\a.mp3", "file:///C:/M/Album/a.mp3"},
+        {"C:\\M\\", "", ".hidden\\ a.b.mp3", "C:\\M\\.hidden\\ a.b.mp3", "file:///C:/M/.hidden/%20a.b.mp3"},
+        {"\\\\?\\Z:\\Album.\\", "", "a.mp3", "\\\\?\\Z:\\Album.\\a.mp3", "\\\\?\\Z:\\Album.\\a.mp3"},
+        {"\\\\?\\UNC\\srv\\share\\x.\\", "", "a.mp3", "\\\\?\\UNC\\srv\\share\\x.\\a.mp3",
+         "\\\\?\\UNC\\srv\\share\\x.\\a.mp3"},
+        {"\\\\srv\\share\\", "", "Album.\\a.mp3", "\\\\?\\UNC\\srv\\share\\Album.\\a.mp3",
+         "\\\\?\\UNC\\srv\\share\\Album.\\a.mp3"},
+        {"Album.\\", "C:\\W", "a.mp3", "\\\\?\\C:\\W\\Album.\\a.mp3", "\\\\?\\C:\\W\\Album.\\a.mp3"},
+        // A line break cannot stand in a plain path: that name keeps its escaped address.
+        {"C:\\", "", "a\r\nb.\\c.mp3", "C:\\ab.\\c.mp3", "file:///C:/a%0D%0Ab./c.mp3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("[" + row.root + "] + [" + row.entry + "]");
+        PathStore store;
+        store.Append(row.entry);
+        EXPECT_EQ(PlaylistText(row.root, store, row.currentDirectory),
+                  "#EXTM3U\r\n#EXTINF:-1," + row.title + "\r\n" + row.location + "\r\n");
+    }
+}
+
+TEST(PlaylistTextTest, NamesTheSystemTrims) {
+    struct Row {
+        const char* path;
+        bool trims;
+    } rows[] = {
+        {"C:\\Album.\\a.mp3", true}, {"C:\\Album \\a.mp3", true}, {"C:\\a\\b.", true}, {"C:\\a\\b ", true},
+        {"C:\\a\\b..\\", true},      {"C:\\a\\ \\b", true},       {"C:\\a.b\\c", false}, {"C:\\.a\\ b", false},
+        {"C:\\.\\a\\..\\b", false},  {"C:\\", false},             {"", false},           {"a", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(HasNameTheSystemTrims(row.path), row.trims);
+    }
+}
+
 TEST(PlaylistTextTest, LinesComeInPairsInEntryOrder) {
     std::vector<std::string> entries;
     for (int i = 0; i < 50; ++i) {

@@ -149,6 +149,91 @@ TEST(WritePlaylistTest, PlayerOpensEveryEntryWhateverItsName) {
     DeletePlaylist();
 }
 
+// The path a player takes from an entry's second line: a file address decoded, or the line itself.
+std::wstring LocationOf(const std::string& line) {
+    std::string path = line;
+    if (line.rfind("file:", 0) == 0) {
+        path = playlistreading::DecodeAddress(line);
+        for (char& c : path) {
+            c = c == '/' ? '\\' : c;
+        }
+    }
+    std::wstring wide;
+    return FromUtf8(path, wide) ? wide : std::wstring();
+}
+
+std::string BytesAt(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return "(cannot open)";
+    }
+    std::string bytes(256, '\0');
+    DWORD got = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(file);
+    bytes.resize(got);
+    return bytes;
+}
+
+// Folders and files whose names end in a dot or a space beside the ones the system would trim them
+// to, below a folder given in the ordinary form, in the "\\?\" form and relative to the current
+// directory: what a player opens from each entry is that entry's own file.
+TEST(WritePlaylistTest, EachEntryOpensItsOwnFileWhateverTheRootsFormAndTheNamesEnd) {
+    const std::string base = FreshFolder("odd ends");
+    const std::string tree = base + "\\tree";
+    struct File {
+        std::string entry;
+        std::string bytes;
+    } files[] = {
+        {"Album\\a.wav", "plain"}, {"Album.\\a.wav", "one dot"}, {"Album..\\a.wav", "two dots"},
+        {"Album \\a.wav", "space"}, {"x\\song", "song"},          {"x\\song.", "song dot"},
+        {"x\\song ", "song space"},
+    };
+    for (const File& file : files) {
+        MakeFile(tree + "\\" + file.entry, file.bytes);
+    }
+    char previous[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryA(base.c_str()));
+    struct Row {
+        std::string root;
+        std::string below;  // the folder of the entries below tree
+    } rows[] = {
+        {tree + "\\", ""},
+        {"\\\\?\\" + tree + "\\", ""},
+        {"tree\\", ""},
+        {".\\tree\\x\\..\\", ""},
+        {"\\\\?\\" + tree + "\\Album.\\", "Album.\\"},
+        {"tree\\Album.\\", "Album.\\"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.root);
+        std::vector<std::string> entries;
+        std::vector<std::string> expected;
+        for (const File& file : files) {
+            if (file.entry.rfind(row.below, 0) == 0) {
+                entries.push_back(file.entry.substr(row.below.size()));
+                expected.push_back(file.bytes);
+            }
+        }
+        SetMatches(row.root, entries);
+        ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
+        std::string tail;
+        const std::vector<std::string> lines = playlistreading::CrlfLines(ReadFileBytes(PlaylistPath()), &tail);
+        ASSERT_EQ(lines.size(), 1 + 2 * entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            SCOPED_TRACE(lines[2 + 2 * i]);
+            const std::wstring location = LocationOf(lines[2 + 2 * i]);
+            EXPECT_EQ(BytesAt(location), expected[i]);
+            std::wstring title;
+            ASSERT_TRUE(FromUtf8(lines[1 + 2 * i].substr(11), title));
+            EXPECT_EQ(title, location);
+        }
+        DeletePlaylist();
+    }
+    SetCurrentDirectoryA(previous);
+}
+
 
 // What stands under the first name and is not a file this run may write: the playlist goes under
 // the next name, and what stood there stays as it was, after the start-up deletion too.
