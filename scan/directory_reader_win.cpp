@@ -2,6 +2,9 @@
 
 #include <winternl.h>
 
+// Not declared by the compiler's headers.
+extern "C" NTSTATUS NTAPI NtQueryFullAttributesFile(POBJECT_ATTRIBUTES attributes, PFILE_NETWORK_OPEN_INFORMATION information);
+
 namespace {
 
 uint64_t TimeOf(const FILETIME& time) {
@@ -62,6 +65,33 @@ bool Listing::Read() {
                    ? reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(block_)
                    : nullptr;
     return current_ != nullptr;
+}
+
+FolderLook ReadFolderTimes(const std::wstring& folder, FolderFacts& facts) {
+    constexpr std::wstring_view kLiteral = L"\\\\?\\";
+    if (folder.compare(0, kLiteral.size(), kLiteral) != 0) {
+        return LookAtFolder(folder, facts);
+    }
+    // The system's own name of the path: "\??\" for "\\?\", and no backslash after a folder's
+    // name (the one after a drive's letter stays).
+    std::wstring name = L"\\??\\" + folder.substr(kLiteral.size());
+    if (name.size() > 1 && name.back() == L'\\' && name[name.size() - 2] != L':') {
+        name.pop_back();
+    }
+    UNICODE_STRING unicode;
+    unicode.Buffer = name.data();
+    unicode.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    unicode.MaximumLength = unicode.Length;
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &unicode, OBJ_CASE_INSENSITIVE, nullptr, nullptr);
+    FILE_NETWORK_OPEN_INFORMATION information;
+    if (name.size() * sizeof(wchar_t) > 0xFFFF || !NT_SUCCESS(NtQueryFullAttributesFile(&attributes, &information))) {
+        return FolderLook::Unlistable;
+    }
+    facts.lastWrite = static_cast<uint64_t>(information.LastWriteTime.QuadPart);
+    facts.changeTime = static_cast<uint64_t>(information.ChangeTime.QuadPart);
+    facts.attributes = information.FileAttributes;
+    return FolderLook::Read;
 }
 
 // The file ID comes from the file's internal index (what a listing gives as its FileId): asked

@@ -54,6 +54,12 @@ enum class FolderLook {
     Unknown,     // it was opened, but the system could not tell its facts
 };
 
+// The times and attributes of the folder now, without opening it (NtQueryFullAttributesFile,
+// which GetFileAttributesExW asks too but gives no change time through): a few microseconds where
+// an open costs tens under Wine. folder in the "\\?\" form; a link is told as itself, not its
+// target. The volume and file ID are left as they are.
+FolderLook ReadFolderTimes(const std::wstring& folder, FolderFacts& facts);
+
 // What the system tells of the folder now (links followed), through a handle opened for its
 // attributes only: its times and attributes, its file ID, and, when asked, its volume and whether
 // that volume keeps folder times (the volume's calls cost far more than the rest under Wine, so

@@ -231,7 +231,9 @@ struct FolderWalk::Impl {
                 oldFolder = found->second;
             }
         }
-        if (oldFolder >= 0 && !changed[oldFolder]) {
+        // An unchanged folder at the path, but its parent's new listing may show another one there.
+        if (oldFolder >= 0 && !changed[oldFolder] && folder.facts.fileId == earlier->folders[oldFolder].facts.fileId &&
+            folder.facts.volume == earlier->folders[oldFolder].facts.volume) {
             Keep(oldFolder, parent.folder);
             LeaveLevel();
             return;
@@ -410,8 +412,11 @@ struct FolderWalk::Impl {
             const WalkedFolder& was = folders[i];
             FolderFacts& facts = now[i];
             const FolderFacts* seen = nullptr;
-            // A folder that is no link is on its parent's volume: only the root's volume and a
-            // link target's are asked.
+            // The root and a link's target are opened and asked all their facts. Any other folder is
+            // on its parent's volume and, when its parent's times stand, among its parent's entries
+            // as it was (an entry cannot be made, renamed or removed without moving them): its
+            // times are read without an open, and its identity, when its parent is listed again,
+            // is compared there with the one its new entry gives.
             const bool ownVolume = was.parent < 0 || was.link;
             // One that could not be listed, or whose volume keeps no folder times, is listed again
             // whatever it tells now.
@@ -419,7 +424,8 @@ struct FolderWalk::Impl {
                 folder = wideRoot;
                 folder += AnsiToWide(was.path);
                 bool timesKept = false;
-                switch (LookAtFolder(folder, facts, ownVolume ? &timesKept : nullptr)) {
+                facts.fileId = was.facts.fileId;
+                switch (ownVolume ? LookAtFolder(folder, facts, &timesKept) : ReadFolderTimes(folder, facts)) {
                 case FolderLook::Read:
                     seen = &facts;
                     break;

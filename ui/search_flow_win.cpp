@@ -253,6 +253,7 @@ SearchOutcome RunSearch(HWND dialog) {
         return SearchOutcome::Scanned;
     }
     if (!scanning) {
+        scanning = true;
         ShowScanningState(dialog, focus);
     }
     if (!Walk->Stopped()) {
