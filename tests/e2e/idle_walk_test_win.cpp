@@ -131,6 +131,67 @@ TEST_F(IdleWalk, ClickDuringTheWalkGivesTheTreeAtTheClick) {
     }
 }
 
+// Changes that leave the folders' last-write times as they were, made once the walk has ended
+// (the program's test build says when): times put back after an add, a delete and a rename, as
+// tar, rsync -a, cp -a and unzip tools leave them; two sibling folders of one time swapped; a
+// folder replaced by another of its name and time; a link retargeted. The count and the playlist
+// are those of a walk at the click.
+TEST_F(IdleWalk, ChangesThatKeepTheFolderTimesAreInTheResult) {
+    const std::string tree = temp.Sub("kept times", true);
+    const std::string root = tree + "\\";
+    for (const char* folder : {"f0\\s0", "f0\\s1", "f1\\s0", "f2\\s0", "f2\\s1", "f3\\s0", "elsewhere"}) {
+        for (int file = 0; file < 12; ++file) {
+            std::string name = std::string(folder) + " clip " + std::to_string(file) + ".mp4";
+            std::replace(name.begin(), name.end(), '\\', ' ');
+            ASSERT_TRUE(WriteFileBytes(root + folder + "\\" + name, "x"));
+        }
+    }
+    ASSERT_TRUE(WriteFileBytes(root + "f2\\s1\\one more clip 1.mp4", "x"));
+    testfiles::MakeUnixLink(root + "f1\\to f0", "../f0");
+    testfiles::AgeFolders(root);
+    const std::string mark = temp.Sub("walked");
+    Program run(temp.Sub("bin kept times"), ShortWaitProgramFolder());
+    ASSERT_TRUE(run.Start("\"" + tree + "\"", cwd,
+                          {{"PLOMAK_LAUNCHER_RECORD", record}, {"PLOMAK_TEST_WALK_PAUSE_FOLDERS", "100000"},
+                           {"PLOMAK_TEST_WALK_PAUSE_MARK", mark}}));
+    HWND dialog = WaitForReadyDialog(run.Pid(), kScenarioWait);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(playlisttest::WaitForFile(mark, kScenarioWait));
+    TypeText("CLIP 1");
+    using testfiles::WithTimesPutBack;
+    WithTimesPutBack(root, {"f0\\s0"}, [&] { ASSERT_TRUE(WriteFileBytes(root + "f0\\s0\\clip 1 new.mp4", "x")); });
+    WithTimesPutBack(root, {"f0\\s1"}, [&] { ASSERT_TRUE(DeleteFileA((root + "f0\\s1\\f0 s1 clip 1.mp4").c_str())); });
+    WithTimesPutBack(root, {"f1\\s0"}, [&] {
+        ASSERT_TRUE(MoveFileA((root + "f1\\s0\\f1 s0 clip 2.mp4").c_str(), (root + "f1\\s0\\clip 1 two.mp4").c_str()));
+    });
+    WithTimesPutBack(root, {"f2"}, [&] {
+        ASSERT_TRUE(MoveFileA((root + "f2\\s0").c_str(), (root + "f2\\swap").c_str()));
+        ASSERT_TRUE(MoveFileA((root + "f2\\s1").c_str(), (root + "f2\\s0").c_str()));
+        ASSERT_TRUE(MoveFileA((root + "f2\\swap").c_str(), (root + "f2\\s1").c_str()));
+    });
+    const FILETIME replacedTime = testfiles::LastWriteOf(root + "f3\\s0");
+    ASSERT_TRUE(WriteFileBytes(root + "other\\clip 1 other.mp4", "x"));
+    testfiles::SetLastWrite(root + "other", replacedTime);
+    WithTimesPutBack(root, {"", "f3"}, [&] {
+        RemoveTree(root + "f3\\s0");
+        ASSERT_TRUE(MoveFileA((root + "other").c_str(), (root + "f3\\s0").c_str()));
+    });
+    WithTimesPutBack(root, {"f1"}, [&] {
+        testfiles::RemoveUnixLink(root + "f1\\to f0");
+        testfiles::MakeUnixLink(root + "f1\\to f0", "../elsewhere");
+    });
+    ClickControl(dialog, IdSearch);
+    ASSERT_TRUE(playlisttest::WaitForFile(record + ".done", kScenarioWait));
+    const WalkNow expected = WalkAtTheClick(root, "CLIP 1");
+    EXPECT_EQ(Control(dialog, IdCountLabel).text, expected.count);
+    EXPECT_EQ(ReadFileBytes(record + ".m3u8"), expected.playlist);
+    for (const char* file : {"f0\\s0\\clip 1 new.mp4", "f1\\s0\\clip 1 two.mp4", "f2\\s0\\one more clip 1.mp4",
+                             "f3\\s0\\clip 1 other.mp4", "f1\\to f0\\elsewhere clip 1.mp4"}) {
+        EXPECT_NE(expected.playlist.find(file), std::string::npos) << file;
+    }
+    run.Kill();
+}
+
 // The term is typed at once and Search clicked: the walk of 200,000 files is still running, the
 // scanning state shows, with the files found so far in the found label, and the count is whole.
 TEST_F(IdleWalk, ClickWhileTheWalkRunsGoesOnWithIt) {

@@ -275,32 +275,6 @@ TEST(FolderWalkTest, HookAfterHooklessSlicesAndAStopThere) {
     }
 }
 
-FILETIME LastWriteOf(const std::string& folder) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    EXPECT_TRUE(GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &data)) << folder;
-    return data.ftLastWriteTime;
-}
-
-// What tar, rsync -a, cp -a and unzip tools do once they have made a folder's entries.
-void SetLastWrite(const std::string& folder, const FILETIME& time) {
-    UniqueFile handle(CreateFileA(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    ASSERT_TRUE(handle && SetFileTime(handle.get(), nullptr, nullptr, &time)) << folder;
-}
-
-// Runs change, then puts the last-write times of the folders back as they were before it.
-void WithTimesPutBack(const std::string& root, const std::vector<std::string>& folders,
-                      const std::function<void()>& change) {
-    std::vector<FILETIME> times;
-    for (const std::string& folder : folders) {
-        times.push_back(LastWriteOf(root + folder));
-    }
-    change();
-    for (size_t i = 0; i < folders.size(); ++i) {
-        SetLastWrite(root + folders[i], times[i]);
-    }
-}
-
 void MakeChangeTree(const std::string& root) {
     for (const char* file : {"top.mp4", "a\\one.mp4", "a\\b\\two.mp4", "a\\b\\c\\three.mp4", "a\\b\\c\\four.mp4",
                              "a\\later.mp4", "d\\five.mp4", "d\\e\\six.mp4", "g\\seven.mp4", "z.mp4"}) {

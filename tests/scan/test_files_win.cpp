@@ -208,4 +208,28 @@ void AgeFolders(const std::string& root) {
     age(AnsiToWide(root));
 }
 
+FILETIME LastWriteOf(const std::string& folder) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    Require(GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &data), "cannot read the time of " + folder);
+    return data.ftLastWriteTime;
+}
+
+void SetLastWrite(const std::string& folder, const FILETIME& time) {
+    UniqueFile handle(CreateFileA(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    Require(handle && SetFileTime(handle.get(), nullptr, nullptr, &time), "cannot set the time of " + folder);
+}
+
+void WithTimesPutBack(const std::string& root, const std::vector<std::string>& folders,
+                      const std::function<void()>& change) {
+    std::vector<FILETIME> times;
+    for (const std::string& folder : folders) {
+        times.push_back(LastWriteOf(root + folder));
+    }
+    change();
+    for (size_t i = 0; i < folders.size(); ++i) {
+        SetLastWrite(root + folders[i], times[i]);
+    }
+}
+
 }  // namespace testfiles
