@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -45,6 +46,20 @@ WalkNow WalkAtTheClick(const std::string& root, const std::string& term) {
     return {PlaylistText(root, MatchList), std::to_string(MatchCount()) + " / " + std::to_string(ScanCount())};
 }
 
+// Clicks Search and waits for the player: the count and the playlist are those of a walk of the
+// tree at the click, and the playlist names each of the files.
+void ExpectTheTreeAtTheClick(HWND dialog, const std::string& root, const std::string& record,
+                             std::initializer_list<const char*> files) {
+    ClickControl(dialog, IdSearch);
+    ASSERT_TRUE(playlisttest::WaitForFile(record + ".done", kScenarioWait));
+    const WalkNow expected = WalkAtTheClick(root, "CLIP 1");
+    EXPECT_EQ(Control(dialog, IdCountLabel).text, expected.count);
+    EXPECT_EQ(ReadFileBytes(record + ".m3u8"), expected.playlist);
+    for (const char* file : files) {
+        EXPECT_NE(expected.playlist.find(file), std::string::npos) << file;
+    }
+}
+
 TEST_F(IdleWalk, ChangesMadeAfterTheWalkAreInTheResult) {
     const std::string tree = temp.Sub("tree", true);
     for (int folder = 0; folder < 8; ++folder) {
@@ -73,15 +88,9 @@ TEST_F(IdleWalk, ChangesMadeAfterTheWalkAreInTheResult) {
     RemoveTree(root + "f5\\sub3");
     ASSERT_TRUE(MoveFileA((root + "f6\\sub4").c_str(), (root + "f6\\a sub4").c_str()));
     ASSERT_TRUE(MoveFileA((root + "f7").c_str(), (root + "f0\\f7 moved").c_str()));
-    ClickControl(dialog, IdSearch);
-    ASSERT_TRUE(playlisttest::WaitForFile(record + ".done", kScenarioWait));
-    const WalkNow expected = WalkAtTheClick(root, "CLIP 1");
-    EXPECT_EQ(Control(dialog, IdCountLabel).text, expected.count);
-    EXPECT_EQ(ReadFileBytes(record + ".m3u8"), expected.playlist);
-    for (const char* file : {"f3\\sub2\\clip 1 new.mp4", "f1\\sub1\\clip 1 renamed.mp4", "f4\\new sub\\deeper\\clip 1b.mp4",
-                             "f6\\a sub4\\clip 1.mp4", "f0\\f7 moved\\sub0\\clip 1.mp4"}) {
-        EXPECT_NE(expected.playlist.find(file), std::string::npos) << file;
-    }
+    ExpectTheTreeAtTheClick(dialog, root, record,
+                            {"f3\\sub2\\clip 1 new.mp4", "f1\\sub1\\clip 1 renamed.mp4", "f4\\new sub\\deeper\\clip 1b.mp4",
+                             "f6\\a sub4\\clip 1.mp4", "f0\\f7 moved\\sub0\\clip 1.mp4"});
     program.Kill();
 }
 
@@ -122,11 +131,7 @@ TEST_F(IdleWalk, ClickDuringTheWalkGivesTheTreeAtTheClick) {
         }
         ASSERT_TRUE(WriteFileBytes(root + "clip 1 top.mp4", "x"));
         DeleteFileA((record + ".done").c_str());
-        ClickControl(dialog, IdSearch);
-        ASSERT_TRUE(playlisttest::WaitForFile(record + ".done", kScenarioWait));
-        const WalkNow expected = WalkAtTheClick(root, "CLIP 1");
-        EXPECT_EQ(Control(dialog, IdCountLabel).text, expected.count);
-        EXPECT_EQ(ReadFileBytes(record + ".m3u8"), expected.playlist);
+        ExpectTheTreeAtTheClick(dialog, root, record, {"clip 1 top.mp4"});
         run.Kill();
     }
 }
@@ -180,15 +185,9 @@ TEST_F(IdleWalk, ChangesThatKeepTheFolderTimesAreInTheResult) {
         testfiles::RemoveUnixLink(root + "f1\\to f0");
         testfiles::MakeUnixLink(root + "f1\\to f0", "../elsewhere");
     });
-    ClickControl(dialog, IdSearch);
-    ASSERT_TRUE(playlisttest::WaitForFile(record + ".done", kScenarioWait));
-    const WalkNow expected = WalkAtTheClick(root, "CLIP 1");
-    EXPECT_EQ(Control(dialog, IdCountLabel).text, expected.count);
-    EXPECT_EQ(ReadFileBytes(record + ".m3u8"), expected.playlist);
-    for (const char* file : {"f0\\s0\\clip 1 new.mp4", "f1\\s0\\clip 1 two.mp4", "f2\\s0\\one more clip 1.mp4",
-                             "f3\\s0\\clip 1 other.mp4", "f1\\to f0\\elsewhere clip 1.mp4"}) {
-        EXPECT_NE(expected.playlist.find(file), std::string::npos) << file;
-    }
+    ExpectTheTreeAtTheClick(dialog, root, record,
+                            {"f0\\s0\\clip 1 new.mp4", "f1\\s0\\clip 1 two.mp4", "f2\\s0\\one more clip 1.mp4",
+                             "f3\\s0\\clip 1 other.mp4", "f1\\to f0\\elsewhere clip 1.mp4"});
     run.Kill();
 }
 
