@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
-const char kUsageTitle[] = "plomak (quellaby)";
+#include "base/shared_state.h"
+
+const char kUsageTitle[] = PLOMAK_TITLE;
 const char kUsageText[] =
     "Usage: \r\n"
     "\r\n"

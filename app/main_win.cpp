@@ -44,7 +44,7 @@ int MainRoutine(std::string_view tail) {
         SearchRoot = FolderWithOneBackslash(SearchRoot);
         BuildMainDialog();
         DrawDecoration();
-        RunMainDialog(MainDialogProc);
+        RunMainDialog(MainDialogProc, &FlowIdleWork);
         break;
     case StartMode::Usage:
         MessageBoxA(nullptr, kUsageText, kUsageTitle, MB_ICONINFORMATION | MB_OK);

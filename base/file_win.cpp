@@ -6,6 +6,8 @@
 #include "base/path.h"
 #include "base/system_win.h"
 
+#include <cstdio>
+
 void CreateFolders(const std::string& path) {
     for (const std::string& folder : ParentFolders(path)) {
         if (!FileExists(folder)) {
@@ -40,6 +42,35 @@ std::optional<std::string> ReadWholeFile(const std::string& path, long long maxS
     return bytes;
 }
 
+unsigned long long FileTimeCount(const FILETIME& time) {
+    return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+void ForEachFileName(const std::string& folder, const std::string& pattern,
+                     const std::function<void(const std::string& name, const WIN32_FIND_DATAW& entry)>& call) {
+    ErrorModeGuard quiet;
+    WIN32_FIND_DATAW entry;
+    UniqueFind find(FindFirstFileW(AnsiToWide(folder + pattern).c_str(), &entry));
+    if (!find) {
+        return;
+    }
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            call(WideToAnsi(entry.cFileName), entry);
+        }
+    } while (FindNextFileW(find.get(), &entry));
+}
+
+std::optional<long long> FileSizeOf(const std::string& path) {
+    ErrorModeGuard quiet;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(AnsiToWide(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::nullopt;
+    }
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 bool WriteAll(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD written = 0;
@@ -58,50 +89,73 @@ bool WriteFlushed(const UniqueFile& file, std::string_view bytes) {
     return file && WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
 }
 
-UniqueFile OpenForWriting(const std::wstring& path, DWORD disposition) {
-    return UniqueFile(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
 }  // namespace
 
 bool ReplaceFileContent(const std::string& path, std::string_view bytes) {
     const std::string_view parent = FolderOf(path);
     const std::string folder = parent.empty() ? std::string(".") : std::string(parent);
     ErrorModeGuard quiet;
-    // The temporary name is made in UTF-16: its ANSI form is cut at 260 bytes, fewer characters
-    // than the system allows a path under UTF-8.
-    wchar_t temporary[MAX_PATH + 1] = {};
-    // GetTempFileNameW creates the file, so the name is ours alone.
-    if (AnsiUnitCount(folder) > MAX_PATH - 14 || GetTempFileNameW(AnsiToWide(folder).c_str(), L"plo", 0, temporary) == 0) {
+    // The folder leaves room for the temporary's name within MAX_PATH, counted in UTF-16: the ANSI
+    // form is cut at 260 bytes, fewer characters than the system allows a path under UTF-8.
+    if (AnsiUnitCount(folder) > MAX_PATH - 14) {
         return false;
     }
+    const std::wstring prefix = AnsiToWide(JoinPath(folder, "plo"));
     // The file is closed before the move: open without delete sharing, it could not be moved.
-    const bool complete = WriteFlushed(OpenForWriting(temporary, CREATE_ALWAYS), bytes);
-    if (complete && MoveIntoPlace(temporary, AnsiToWide(path), true)) {
+    const std::wstring temporary = WriteUniqueFile(
+        [&](unsigned unique) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%X", unique & 0xFFFFu);
+            return prefix + AnsiToWide(hex) + L".tmp";
+        },
+        bytes);
+    if (temporary.empty()) {
+        return false;
+    }
+    if (MoveIntoPlace(temporary, AnsiToWide(path), true)) {
         return true;
     }
-    DeleteFileW(temporary);
+    DeleteFileW(temporary.c_str());
     return false;
 }
 
-bool WriteNewFile(const std::wstring& path, std::string_view bytes) {
+UniqueFile CreateUniqueFile(const std::function<std::wstring(unsigned unique)>& pathFor, DWORD share,
+                            std::wstring& path) {
+    static unsigned counter = 0;
+    const unsigned process = static_cast<unsigned>(GetCurrentProcessId());
     ErrorModeGuard quiet;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const unsigned unique = (process << 12) ^ (++counter) ^ (static_cast<unsigned>(GetTickCount()) << 20);
+        path = pathFor(unique);
+        UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr));
+        const DWORD error = file ? ERROR_SUCCESS : GetLastError();
+        if (file) {
+            return file;
+        }
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            break;
+        }
+    }
+    path.clear();
+    return UniqueFile();
+}
+
+std::wstring WriteUniqueFile(const std::function<std::wstring(unsigned unique)>& pathFor, std::string_view bytes) {
+    std::wstring path;
     bool complete = false;
     {
-        UniqueFile file = OpenForWriting(path, CREATE_NEW);
+        const UniqueFile file = CreateUniqueFile(pathFor, FILE_SHARE_READ, path);
         if (!file) {
-            const DWORD error = GetLastError();
-            SetLastError(error == ERROR_ALREADY_EXISTS ? ERROR_FILE_EXISTS : error);
-            return false;
+            return {};
         }
         complete = WriteFlushed(file, bytes);
     }
     if (!complete) {
         DeleteFileW(path.c_str());
-        SetLastError(ERROR_WRITE_FAULT);
+        return {};
     }
-    return complete;
+    return path;
 }
 
 bool MoveIntoPlace(const std::wstring& from, const std::wstring& to, bool replace) {

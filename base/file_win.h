@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,17 @@ void CreateFolders(const std::string& path);
 // given, tells whether it could not be opened because another program holds it without sharing.
 std::optional<std::string> ReadWholeFile(const std::string& path, long long maxSize, bool* locked = nullptr);
 
+// A file time as the one count of 100-nanosecond steps it stands for.
+unsigned long long FileTimeCount(const FILETIME& time);
+
+// Calls back with the name (ANSI) and the listing entry of every file, not folder, of the folder
+// (ending in a backslash) that the pattern matches, in listing order.
+void ForEachFileName(const std::string& folder, const std::string& pattern,
+                     const std::function<void(const std::string& name, const WIN32_FIND_DATAW& entry)>& call);
+
+// The size of a file; nothing for a folder or a path that names nothing.
+std::optional<long long> FileSizeOf(const std::string& path);
+
 // Writes every byte, retrying partial writes; false when the system stops taking them.
 bool WriteAll(HANDLE file, std::string_view bytes);
 
@@ -25,9 +37,16 @@ bool WriteAll(HANDLE file, std::string_view bytes);
 // A read-only file or a folder of that name is not replaced.
 bool ReplaceFileContent(const std::string& path, std::string_view bytes);
 
-// Creates the file, which must not exist yet, with exactly these bytes on the disk; no file is left
-// on failure. False with ERROR_FILE_EXISTS as the last error when the name is taken.
-bool WriteNewFile(const std::wstring& path, std::string_view bytes);
+// A new file under a name that nothing had, open for writing by this process, with the sharing
+// asked for and no delete sharing: the names pathFor makes of values unique to this process and
+// moment are tried in turn while they are taken. Invalid when none could be made (the last error
+// of the open), its path in path otherwise. Never made through a link: a name that holds one,
+// even one that leads nowhere, is taken.
+UniqueFile CreateUniqueFile(const std::function<std::wstring(unsigned unique)>& pathFor, DWORD share,
+                            std::wstring& path);
+// Such a file, shared for reading while it is written, with exactly these bytes on the disk and
+// closed; its path, or empty when it could not be made or written (no file is left then).
+std::wstring WriteUniqueFile(const std::function<std::wstring(unsigned unique)>& pathFor, std::string_view bytes);
 // Moves a complete file to the path: over what is there when asked to replace (never over a
 // read-only file or a folder), else only where nothing is, so that two movers never take one name.
 // On failure the file stays where it was.

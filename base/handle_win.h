@@ -21,7 +21,9 @@ public:
     ~UniqueAny() { reset(); }
 
     T get() const { return value_; }
-    bool valid() const { return value_ != InvalidValue(); }
+    // Null is no valid handle of any kind wrapped here, whichever value marks the kind's invalid
+    // one: a wrapper given null holds nothing and closes nothing.
+    bool valid() const { return value_ != InvalidValue() && value_ != T{}; }
     explicit operator bool() const { return valid(); }
     T release() { return std::exchange(value_, InvalidValue()); }
     void reset(T value = InvalidValue()) {

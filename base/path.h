@@ -21,6 +21,8 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 std::vector<std::string> ParentFolders(std::string_view path);
 // The file name of a path without its folder and without its last extension.
 std::string FileNameWithoutExtension(std::string_view path);
+// The ASCII capital letters as small ones; every other byte as it is.
+char AsciiLower(char c);
 // True when the two names are the same but for the case of ASCII letters, as the file system
 // compares names (and the history its folders).
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);

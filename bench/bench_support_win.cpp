@@ -1,5 +1,6 @@
 #include "bench/bench_support_win.h"
 
+#include "base/handle_win.h"
 #include "base/shared_state.h"
 #include "base/system_win.h"
 #include "scan/folder_walk_win.h"
@@ -22,10 +23,10 @@ bool IsDot(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp
 void BareList(const std::string& folder, bool basic, Listed& out) {
     WIN32_FIND_DATAA entry;
     const std::string pattern = folder + "*";
-    HANDLE find = basic ? FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
-                                           FIND_FIRST_EX_LARGE_FETCH)
-                        : FindFirstFileA(pattern.c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) {
+    const UniqueFind find(basic ? FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                                   nullptr, FIND_FIRST_EX_LARGE_FETCH)
+                                : FindFirstFileA(pattern.c_str(), &entry));
+    if (!find) {
         return;
     }
     do {
@@ -37,8 +38,7 @@ void BareList(const std::string& folder, bool basic, Listed& out) {
             ++out.files;
             out.nameBytes += static_cast<long long>(std::strlen(entry.cFileName));
         }
-    } while (FindNextFileA(find, &entry));
-    FindClose(find);
+    } while (FindNextFileA(find.get(), &entry));
 }
 
 double BenchNow() { return SecondsNow(); }

@@ -1,10 +1,11 @@
-#include "history/history_win.h"
+#include "history/backup_win.h"
 
 #include "base/ansi_win.h"
 #include "base/file_win.h"
 #include "base/path.h"
 #include "base/system_win.h"
 #include "history/cipher_import_win.h"
+#include "history/history.h"
 #include "history/history_files_win.h"
 
 #include <windows.h>

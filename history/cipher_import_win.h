@@ -1,6 +1,7 @@
 #pragma once
 // Calls into AES256.DLL, which is loaded by name from the executable's own folder on first use.
 // A library that cannot be loaded, or an export that is missing, gives the empty result.
+// Uses no process-wide variable of the program; the library, once loaded, stays for the process.
 #include <string>
 #include <string_view>
 

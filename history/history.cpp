@@ -36,12 +36,10 @@ std::string FormatHistoryRecord(std::string_view folder, std::string_view terms)
 std::string HistoryFileName(int number) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%03d", number);
-    return std::string("plomak.") + digits;
+    return std::string(kHistoryFilePrefix) + digits;
 }
 
 namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 std::string Wrapped(std::string_view text) {
     std::string wrapped;
@@ -56,7 +54,7 @@ std::string Wrapped(std::string_view text) {
 }  // namespace
 
 std::optional<int> HistoryFileNumber(std::string_view name) {
-    constexpr std::string_view prefix = "plomak.";
+    constexpr std::string_view prefix = kHistoryFilePrefix;
     // Nine digits at most: every such number fits an int.
     if (name.size() <= prefix.size() || name.size() > prefix.size() + 9) {
         return std::nullopt;
@@ -72,7 +70,7 @@ std::optional<int> HistoryFileNumber(std::string_view name) {
         number = number * 10 + (c - '0');
     }
     // "plomak.01" or "plomak.0042" is not a name the program gives any number.
-    if (number == 0 || HistoryFileName(number) != std::string("plomak.").append(name.substr(prefix.size()))) {
+    if (number == 0 || HistoryFileName(number) != std::string(prefix).append(name.substr(prefix.size()))) {
         return std::nullopt;
     }
     return number;

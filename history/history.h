@@ -1,6 +1,8 @@
 #pragma once
 // The rules of the search history over plain values: the record text, term lists, the folder
-// match, file names and texts. The process-wide table and the files live in history_win.
+// match, file names and texts. The process-wide table lives in history_win, the files in
+// history_files_win.
+// Uses no process-wide variable.
 #include "base/path.h"
 
 #include <optional>
@@ -28,6 +30,8 @@ std::string FormatHistoryRecord(std::string_view folder, std::string_view terms)
 // it is written back in UTF-8 once its folder's terms change. Any other record is taken as it is.
 std::string RecordInAnsiCodePage(std::string record);
 
+// What every history file's name begins with, before its number.
+constexpr std::string_view kHistoryFilePrefix = "plomak.";
 // "plomak." and the number with at least three digits: plomak.001 ... plomak.999, plomak.1000.
 std::string HistoryFileName(int number);
 // The number of a history file's name ("plomak." in any letter case, then the digits that

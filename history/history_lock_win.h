@@ -1,6 +1,7 @@
 #pragma once
 // The lock every plomak of the user takes before it reads history files to change them and while
 // it writes them, so that no edit works from records another one is replacing.
+// Uses no process-wide variable.
 #include "base/handle_win.h"
 
 #include <optional>

@@ -3,6 +3,7 @@
 // The roaming folder is shared with every other program of the user, so a temporary is named such
 // that no other program's file can be taken for one: "plomak.NNN.in-XXXXXXXX.tmp", the history
 // file's name, "in-", eight hexadecimal digits and ".tmp".
+// Uses no process-wide variable.
 #include <cstdint>
 #include <optional>
 #include <string>

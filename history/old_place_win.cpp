@@ -1,4 +1,4 @@
-#include "history/history_files_win.h"
+#include "history/old_place_win.h"
 
 #include "base/ansi_win.h"
 #include "base/file_win.h"
@@ -7,39 +7,12 @@
 #include "base/system_win.h"
 #include "history/cipher_import_win.h"
 #include "history/history.h"
-#include "history/history_win.h"
+#include "history/history_files_win.h"
 #include "history/old_place.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace {
-
-// Calls back with the name of every file (not folder) in the folder that the pattern matches.
-void ForEachFileName(const std::string& folder, const char* pattern, const std::function<void(const std::string&)>& call) {
-    ErrorModeGuard quiet;
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW(AnsiToWide(folder + pattern).c_str(), &entry));
-    if (!find) {
-        return;
-    }
-    do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            call(WideToAnsi(entry.cFileName));
-        }
-    } while (FindNextFileW(find.get(), &entry));
-}
-
-// The size of a file; nothing for a folder or a path that names nothing.
-std::optional<long long> FileSizeOf(const std::string& path) {
-    ErrorModeGuard quiet;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(AnsiToWide(path).c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        return std::nullopt;
-    }
-    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
 
 // Only the file the name itself holds: the mark of a file that a link leads to is not ours.
 void ClearReadOnly(const std::wstring& path) {
@@ -59,7 +32,7 @@ void ClearReadOnly(const std::wstring& path) {
 // Removes what a copy killed before its rename left in the roaming folder. A temporary that a running
 // copy still writes is held open without delete sharing, so its delete fails and it stays.
 void RemoveLeftTemporaries(const std::string& roaming) {
-    ForEachFileName(roaming, "plomak.*.tmp", [&](const std::string& name) {
+    ForEachFileName(roaming, std::string(kHistoryFilePrefix) + "*.tmp", [&](const std::string& name, const WIN32_FIND_DATAW&) {
         if (BringInTemporaryNumber(name)) {
             DeleteFileW(AnsiToWide(roaming + name).c_str());
         }
@@ -73,16 +46,7 @@ bool ReadsWithoutRecord(const std::string& path) { return ReadHistoryFile(path).
 // A new file of plomak's own in the roaming folder for history file n, open for writing and shared
 // with nobody; its name in *path.
 UniqueFile CreateTemporary(const std::string& roaming, int n, std::wstring* path) {
-    std::uint32_t tag = GetCurrentProcessId() * 0x9E3779B1u ^ GetTickCount();
-    for (int attempt = 0; attempt < 16; ++attempt, ++tag) {
-        *path = AnsiToWide(roaming + BringInTemporaryName(n, tag));
-        UniqueFile file(CreateFileW(path->c_str(), GENERIC_WRITE | GENERIC_READ, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file || GetLastError() != ERROR_FILE_EXISTS) {
-            return file;
-        }
-    }
-    return UniqueFile();
+    return CreateUniqueFile([&](unsigned tag) { return AnsiToWide(roaming + BringInTemporaryName(n, tag)); }, 0, *path);
 }
 
 // The old-place file's bytes go to a temporary in the roaming folder, reach the disk, and only then
@@ -150,23 +114,6 @@ void BringIn(const std::string& oldPath, const std::string& newPath, const std::
 }
 
 }  // namespace
-
-bool WithinHistorySize(const std::string& path) {
-    const std::optional<long long> size = FileSizeOf(path);
-    return !size || *size <= kHistoryFileSizeLimit;
-}
-
-std::vector<int> HistoryFileNumbers(const std::string& folder) {
-    std::vector<int> numbers;
-    for (const HistoryFileStamp& file : ListHistoryFiles(folder)) {
-        numbers.push_back(file.number);
-    }
-    return numbers;
-}
-
-std::string OldPlacePath(const std::string& currentDirectory, int n) {
-    return JoinPath(currentDirectory, HistoryFileName(n));
-}
 
 void BringInOldPlaceFiles(const std::string& currentDirectory, const std::string& roaming) {
     ErrorModeGuard quiet;

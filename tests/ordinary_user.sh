@@ -21,8 +21,7 @@ ordinary_user_start() {
 }
 
 ordinary_user_end() {
-    runuser -u nobody -- "${user_env[@]}" wineserver -k 2>/dev/null
-    [ -n "$PLOMAK_XVFB_PID" ] && kill "$PLOMAK_XVFB_PID" 2>/dev/null
+    plomak_end_prefix "$work/home/prefix" "$PLOMAK_XVFB_PID" runuser -u nobody -- "${user_env[@]}"
     # What the test denied that user is removed too.
     chmod -R u+rwx "$work" 2>/dev/null
     rm -rf "$work"
@@ -30,10 +29,8 @@ ordinary_user_end() {
 
 ordinary_user_prefix() {
     chown -R nobody "$work/home"
-    if ! runuser -u nobody -- "${user_env[@]}" wineboot -i >/dev/null 2>&1; then
+    if ! plomak_make_prefix runuser -u nobody -- "${user_env[@]}"; then
         echo "cannot make a Wine prefix for nobody" >&2
         exit 1
     fi
-    runuser -u nobody -- "${user_env[@]}" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
-        /t REG_DWORD /d 0 /f >/dev/null 2>&1
 }

@@ -39,6 +39,14 @@ plomak_install_fonts() {
     touch "$WINEPREFIX/.plomak-fonts"
 }
 
+# A new prefix where WINEPREFIX names one (about 11 s), in which a crashing program ends with its exit
+# code instead of waiting in the crash dialog; false when Wine could not make it. A command given
+# runs each step (runuser and env, for a prefix of another user).
+plomak_make_prefix() {
+    "$@" wineboot -i >/dev/null 2>&1 || return 1
+    "$@" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+}
+
 plomak_prepare_prefix() {
     [ -f "$WINEPREFIX/.plomak-ready" ] && ! plomak_fonts_missing && return 0
     mkdir -p "$PLOMAK_WINE_ROOT"
@@ -49,10 +57,8 @@ plomak_prepare_prefix() {
             exit 0
         fi
         rm -rf "$WINEPREFIX"
-        wineboot -i >/dev/null 2>&1
+        plomak_make_prefix
         plomak_install_fonts
-        # A crashing program ends with its exit code instead of waiting in the crash dialog.
-        wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
         if plomak_test_prefix; then
             # Each test run gets its own local app-data folder, so tests that keep history run side by side.
             wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
@@ -100,4 +106,35 @@ plomak_ensure_display() {
     done
     echo "could not start a virtual X display" >&2
     return 1
+}
+
+# Starts the prefix's wineserver, kept up until it is ended, and Wine's own services, with no open
+# pipes: started from inside a test they would hold the test's output pipe open, and ctest would
+# wait for them. The desktop's process (explorer.exe) comes with the first call that needs the
+# desktop window, and stays while the server does.
+plomak_start_services() {
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
+}
+
+# plomak_end_prefix PREFIX XVFB_PID [COMMAND...]: ends the wineserver of the prefix (and with it its
+# services), run through the command when given (runuser and env, for a prefix of another user),
+# then the virtual display of that pid, when there is one.
+plomak_end_prefix() {
+    local prefix=$1 xvfb=$2
+    shift 2
+    [ -d "$prefix" ] && "$@" env WINEPREFIX="$prefix" wineserver -k 2>/dev/null
+    if [ -n "$xvfb" ]; then
+        sleep 0.2
+        kill "$xvfb" 2>/dev/null
+    fi
+}
+
+# Ends the scaled test prefix of that DPI, as tools/scaled-prefixes keeps it up: its server and its
+# own virtual display.
+plomak_end_scaled_prefix() {
+    local xvfb="$PLOMAK_WINE_ROOT/.xvfb-dpi$1"
+    plomak_end_prefix "$PLOMAK_WINE_ROOT/prefix-dpi$1" "$(cat "$xvfb" 2>/dev/null)"
+    rm -f "$xvfb" "$PLOMAK_WINE_ROOT/.display-dpi$1"
 }

@@ -8,7 +8,7 @@
 #include "ui/dpi_win.h"
 #include "ui/layout.h"
 
-const char kDialogTitle[] = "plomak (quellaby)";
+const char kDialogTitle[] = PLOMAK_TITLE;
 
 namespace {
 

@@ -20,6 +20,7 @@
 
 bool StopRequested = false;
 SearchFlowTestSettings SearchFlowTesting;
+SearchIdleWork FlowIdleWork;
 
 namespace {
 
@@ -113,25 +114,22 @@ constexpr size_t kIdleStepsPerLook = 32;
 // The count found so far shows at most this often while the scanning state lasts.
 constexpr ULONGLONG kProgressIntervalMs = 100;
 
-void EndWalk() {
-    Walk.reset();
-    SetIdleWork(nullptr);
-}
+void EndWalk() { Walk.reset(); }
 
-// The walk up to the tests' pause, one entry at a time, and no further.
+// The walk up to the tests' pause, one entry at a time, and no further: false once it waits there.
 bool AdvanceWalkToThePause() {
-    while (Walk->FoldersEntered() < SearchFlowTesting.walkPauseFolders) {
-        if (Walk->Advance(1)) {
-            break;
-        }
+    if (Walk->FoldersEntered() >= SearchFlowTesting.walkPauseFolders) {
+        return false;
+    }
+    while (Walk->FoldersEntered() < SearchFlowTesting.walkPauseFolders && !Walk->Advance(1)) {
     }
     UniqueFile mark(CreateFileA(SearchFlowTesting.walkPauseMark.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    SetIdleWork(nullptr);
     return true;
 }
 
+// A slice of the walk; false when there is no walk to advance (none, finished, or the search's).
 bool AdvanceWalkWhileIdle() {
-    if (!Walk || SearchHoldsWalk) {
+    if (!Walk || SearchHoldsWalk || Walk->Ended()) {
         return false;
     }
     if (SearchFlowTesting.walkPauseFolders != 0) {
@@ -143,8 +141,6 @@ bool AdvanceWalkWhileIdle() {
             return true;
         }
     }
-    // Finished: the loop idles as it did before the walk.
-    SetIdleWork(nullptr);
     return true;
 }
 
@@ -177,8 +173,9 @@ void StartIdleWalk() {
     }
     SearchRoot = FolderWithOneSeparator(SearchRoot);
     Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
-    SetIdleWork(AdvanceWalkWhileIdle);
 }
+
+bool SearchIdleWork::IdleStep() { return AdvanceWalkWhileIdle(); }
 
 void EndIdleWalk() {
     if (!SearchHoldsWalk) {
@@ -337,13 +334,13 @@ void SearchFlow(HWND dialog) {
     SetForegroundWindow(dialog);
     SetFocus(GetDlgItem(dialog, IdExit));
     if (MatchCount() > 0) {
-        const bool written = WritePlaylist(SearchRoot, MatchList);
+        Playlist playlist = WritePlaylist(SearchRoot, MatchList);
         RememberTerm(SearchRoot, term);
         // No player is handed a playlist that is not whole, nor a name with nothing of this search behind it.
-        if (written) {
-            LaunchPlayer();
+        if (playlist) {
+            LaunchPlayer(playlist);
             ShowWindow(dialog, SW_HIDE);
-            RemovePlaylist();
+            RemovePlaylist(std::move(playlist));
         }
     }
     EndMainDialog();

@@ -11,6 +11,7 @@
 // run ends after the pause without a player. With a baseline (another build's program, an earlier
 // commit's say) each round also runs that one as in (b).
 #include "bench/bench_support_win.h"
+#include "base/handle_win.h"
 #include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/driver_win.h"
@@ -40,8 +41,8 @@ double BareWalk(const std::string& root, long* files) {
 std::string FirstLeaf(std::string folder) {
     for (int depth = 0; depth < 3; ++depth) {
         WIN32_FIND_DATAA entry;
-        HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &entry);
-        if (find == INVALID_HANDLE_VALUE) {
+        const UniqueFind find(FindFirstFileA((folder + "\\*").c_str(), &entry));
+        if (!find) {
             return folder;
         }
         do {
@@ -49,8 +50,7 @@ std::string FirstLeaf(std::string folder) {
                 folder += std::string("\\") + entry.cFileName;
                 break;
             }
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
+        } while (FindNextFileA(find.get(), &entry));
     }
     return folder;
 }

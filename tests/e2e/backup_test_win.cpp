@@ -12,12 +12,11 @@ namespace {
 
 constexpr DWORD kWait = 15000;
 
-class BackupScenario : public testing::Test {
+class BackupScenario : public history_test::FreshRoaming {
 protected:
     void SetUp() override {
-        roaming = RoamingFolder();
+        FreshRoaming::SetUp();
         ASSERT_EQ(roaming, e2e::RoamingAppData());
-        e2e::RemoveTree(roaming.substr(0, roaming.size() - 1));
         // 001 to 004, of which 003 holds nothing.
         WriteHistoryFile(roaming + "plomak.001", "D:\\Films\\|cat\ndog");
         WriteHistoryFile(roaming + "plomak.002", "C:\\Music\\|owl");
@@ -27,8 +26,6 @@ protected:
             ASSERT_FALSE(e2e::ReadFileBytes(Roaming(n)).empty());
         }
     }
-    void TearDown() override { e2e::RemoveTree(roaming.substr(0, roaming.size() - 1)); }
-    std::string Roaming(int n) const { return roaming + HistoryFileName(n); }
 
     // Runs "/backup" in the folder; returns the box's text after checking its title and the exit.
     std::string RunBackup(const std::string& currentDirectory) {
@@ -46,7 +43,6 @@ protected:
         return text;
     }
 
-    std::string roaming;
     e2e::TempDir temp;
     e2e::Program program{temp.Sub("bin")};
 };

@@ -2,6 +2,8 @@
 // Drives the real plomak.exe from a test process under the same Wine prefix and display:
 // private folders, a private copy of the program folder, windows found by process, controls read
 // by id, real input through SendInput, pixels, bounded waits, and an end to everything started.
+#include "tests/support/files_win.h"
+
 #include <windows.h>
 
 #include <chrono>
@@ -13,36 +15,8 @@
 
 namespace e2e {
 
-// The value of an environment variable of this process; empty when it is not set.
-std::string EnvironmentValue(const char* name);
-
 // Polls until the condition holds or the time is up; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs, DWORD stepMs = 10);
-
-// The scratch folder wine-run gives this run (Windows path, no trailing backslash); the system's
-// temporary folder elsewhere. Every folder a test makes lies below it.
-std::string ScratchFolder();
-
-// A folder of the test's own (Windows path, no trailing backslash), removed with all it holds.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& Path() const { return path_; }
-    // Path of a relative name inside; creates the folders on the way when asked.
-    std::string Sub(const std::string& relative, bool createFolders = false) const;
-
-private:
-    std::string path_;
-};
-
-void MakeFolders(const std::string& path);
-bool WriteFileBytes(const std::string& path, std::string_view bytes);  // creates parent folders
-std::string ReadFileBytes(const std::string& path);
-bool PathExists(const std::string& path);
-void RemoveTree(const std::string& path);
 
 // The folder the build put plomak.exe and AES256.DLL in.
 std::string BuiltProgramFolder();

@@ -5,6 +5,7 @@
 // search and the term is remembered. Run by with_small_disk.sh, which mounts the disk.
 #include "playlist/playlist_text.h"
 #include "tests/e2e/driver_win.h"
+#include "tests/e2e/scenario_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 #include "ui/main_dialog_win.h"
 
@@ -82,12 +83,11 @@ TEST(FullDisk, NoPlayerGetsACutPlaylist) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const std::string record = temp.Sub("record " + std::to_string(++n));
-        ASSERT_TRUE(program.Start("\"" + tree + "\"", cwd,
-                                  {{"PLOMAK_LAUNCHER_RECORD", record},
-                                   {"PLOMAK_TEST_REMOVAL_WAIT_MS", "3000"},
-                                   {"TMP", row.temporary},
-                                   {"TEMP", row.temporary}}));
-        HWND dialog = WaitForReadyDialog(program.Pid(), kWait);
+        LauncherRun run{record};
+        run.removalWaitMs = 3000;
+        run.more = {{"TMP", row.temporary}, {"TEMP", row.temporary}};
+        run.waitMs = kWait;
+        HWND dialog = StartWithRecord(program, tree, cwd, run);
         ASSERT_NE(dialog, nullptr);
         TypeText("clip");
         ClickControl(dialog, IdSearch);

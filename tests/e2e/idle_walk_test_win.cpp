@@ -247,8 +247,7 @@ TEST_F(IdleWalk, EndingTheDialogDuringTheIdleWalkEndsTheProgram) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Program run(temp.Sub(std::string("bin ") + row.name));
-        ASSERT_TRUE(run.Start("\"" + tree + "\"", cwd, {{"PLOMAK_LAUNCHER_RECORD", record}}));
-        HWND dialog = WaitForReadyDialog(run.Pid(), kScenarioWait);
+        HWND dialog = StartWithRecord(run, tree, cwd, record);
         ASSERT_NE(dialog, nullptr);
         TypeText("clip");
         // A million files take many seconds to walk: this is well inside the walk.

@@ -4,6 +4,7 @@
 // is left there at the end. Run by as_ordinary_user.sh, which makes the folders.
 #include "playlist/playlist_text.h"
 #include "tests/e2e/driver_win.h"
+#include "tests/e2e/scenario_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 #include "ui/main_dialog_win.h"
 
@@ -51,11 +52,11 @@ TEST(LockedProgramFolder, PlaylistFromTheTemporaryFolderNeverTheOldOne) {
         ASSERT_FALSE(WriteFileBytes(bin + "\\probe.txt", "x"));
         const std::string record = temp.Sub(std::string("record ") + folder);
         Program program(bin, Program::AsFound{});
-        ASSERT_TRUE(program.Start("\"" + tree + "\"", cwd,
-                                  {{"PLOMAK_LAUNCHER_RECORD", record},
-                                   {"PLOMAK_LAUNCHER_DELAY_MS", "3000"},
-                                   {"PLOMAK_TEST_REMOVAL_WAIT_MS", "6000"}}));
-        HWND dialog = WaitForReadyDialog(program.Pid(), kWait);
+        LauncherRun run{record};
+        run.delayMs = 3000;
+        run.removalWaitMs = 6000;
+        run.waitMs = kWait;
+        HWND dialog = StartWithRecord(program, tree, cwd, run);
         ASSERT_NE(dialog, nullptr);
         TypeText("xray");
         ClickControl(dialog, IdSearch);

@@ -52,14 +52,11 @@ protected:
         copies.push_back(copies.empty() ? std::make_unique<Program>(bin, ShortWaitProgramFolder())
                                         : std::make_unique<Program>(bin, Program::AsFound{}));
         Program& program = *copies.back();
-        EXPECT_TRUE(program.Start("\"" + folder + "\"", cwd,
-                                  {{"PLOMAK_LAUNCHER_RECORD", record},
-                                   {"PLOMAK_LAUNCHER_DELAY_MS", std::to_string(player.delayMs)},
-                                   {"PLOMAK_LAUNCHER_HOLD_MS", std::to_string(player.holdMs)},
-                                   {"PLOMAK_TEST_REMOVAL_WAIT_MS", std::to_string(removalWaitMs)}}));
-        HWND dialog = WaitForReadyDialog(program.Pid(), kScenarioWait);
-        EXPECT_NE(dialog, nullptr);
-        return dialog;
+        LauncherRun run{record};
+        run.delayMs = static_cast<int>(player.delayMs);
+        run.holdMs = static_cast<int>(player.holdMs);
+        run.removalWaitMs = static_cast<int>(removalWaitMs);
+        return StartWithRecord(program, folder, cwd, run);
     }
     HWND Search(const std::string& folder, const std::string& term, const std::string& record, DWORD removalWaitMs,
                 const Player& player = {}) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -35,14 +36,46 @@ inline SearchPlace PrepareSearchPlace(const TempDir& temp, const std::string& tr
     return place;
 }
 
-// Starts the program on the folder in currentDirectory, with whatever it launches recording to
-// record; returns the dialog once its term box is there, in the foreground.
+// What one run of the program tells the test launcher and the program: where the launcher records
+// (PLOMAK_LAUNCHER_RECORD), how long it waits before it records (PLOMAK_LAUNCHER_DELAY_MS) and then
+// holds the playlist (PLOMAK_LAUNCHER_HOLD_MS), and the test build's wait before the playlist's
+// removal (PLOMAK_TEST_REMOVAL_WAIT_MS); a wait below 0 is not set. Further variables go in more.
+// waitMs is how long the dialog may take to be ready.
+struct LauncherRun {
+    explicit LauncherRun(std::string recordBase) : record(std::move(recordBase)) {}
+    std::string record;
+    int delayMs = -1;
+    int holdMs = -1;
+    int removalWaitMs = -1;
+    std::vector<std::pair<std::string, std::string>> more;
+    DWORD waitMs = kScenarioWait;
+};
+
+// Starts the program on the folder (its text given as it is, in quotes) in currentDirectory, with
+// the launcher told as the run says; returns the dialog once its term box is there, in the
+// foreground, or null.
 inline HWND StartWithRecord(Program& program, const std::string& folder, const std::string& currentDirectory,
-                            const std::string& record) {
-    EXPECT_TRUE(program.Start("\"" + folder + "\"", currentDirectory, {{"PLOMAK_LAUNCHER_RECORD", record}}));
-    HWND dialog = WaitForReadyDialog(program.Pid(), kScenarioWait);
+                            const LauncherRun& run) {
+    std::vector<std::pair<std::string, std::string>> environment{{"PLOMAK_LAUNCHER_RECORD", run.record}};
+    const std::pair<const char*, int> waits[] = {{"PLOMAK_LAUNCHER_DELAY_MS", run.delayMs},
+                                                 {"PLOMAK_LAUNCHER_HOLD_MS", run.holdMs},
+                                                 {"PLOMAK_TEST_REMOVAL_WAIT_MS", run.removalWaitMs}};
+    for (const auto& [name, ms] : waits) {
+        if (ms >= 0) {
+            environment.emplace_back(name, std::to_string(ms));
+        }
+    }
+    environment.insert(environment.end(), run.more.begin(), run.more.end());
+    EXPECT_TRUE(program.Start("\"" + folder + "\"", currentDirectory, environment));
+    HWND dialog = WaitForReadyDialog(program.Pid(), run.waitMs);
     EXPECT_NE(dialog, nullptr);
     return dialog;
+}
+
+// The same with only the record set.
+inline HWND StartWithRecord(Program& program, const std::string& folder, const std::string& currentDirectory,
+                            const std::string& record) {
+    return StartWithRecord(program, folder, currentDirectory, LauncherRun{record});
 }
 
 // The exit code once the program has ended (99 when it did not end in time).
@@ -52,6 +85,7 @@ inline DWORD ExitCodeOf(Program& program) {
     return code;
 }
 
+#ifdef PLOMAK_LARGE_TREE
 // 200,000 empty files, made once per build folder, so that a scan lasts some seconds.
 inline std::string LargeTree() {
     std::string tree = "Z:" PLOMAK_LARGE_TREE;
@@ -60,6 +94,7 @@ inline std::string LargeTree() {
 }
 
 constexpr int kLargeTreeFiles = PLOMAK_LARGE_TREE_FILES;
+#endif
 
 // Number of pixels in a rectangle of the dialog that the test accepts. The count font may be
 // drawn smoothed, so a colour is recognised by its dominant channel rather than an exact value.

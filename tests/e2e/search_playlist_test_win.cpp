@@ -1,6 +1,7 @@
 // A search in the real program with the test launcher in the current directory: the launcher
 // gets the playlist path as its whole tail and reads exactly the playlist of the matches.
 #include "tests/e2e/driver_win.h"
+#include "tests/e2e/scenario_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 #include "ui/main_dialog_win.h"
 
@@ -41,8 +42,7 @@ TEST(SearchE2ETest, LauncherGetsTheExactPlaylistAndTail) {
     const std::string cwd = temp.Sub("cwd", true);
     playlisttest::PlaceLauncher(cwd);
     const std::string record = temp.Sub("record");
-    ASSERT_TRUE(program.Start("\"" + tree + "\\\"", cwd, {{"PLOMAK_LAUNCHER_RECORD", record}}));
-    HWND dialog = WaitForReadyDialog(program.Pid());
+    HWND dialog = StartWithRecord(program, tree + "\\", cwd, record);
     ASSERT_NE(dialog, nullptr);
     TypeText("Beach");
     ClickControl(dialog, IdSearch);

@@ -1,5 +1,7 @@
 #include "tests/history/history_files_win.h"
 
+#include "base/handle_win.h"
+
 #include <random>
 
 namespace history_test {
@@ -7,8 +9,8 @@ namespace history_test {
 std::vector<std::string> Listing(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) {
+    const UniqueFind find(FindFirstFileA((folder + "\\*").c_str(), &data));
+    if (!find) {
         return names;
     }
     do {
@@ -16,8 +18,7 @@ std::vector<std::string> Listing(const std::string& folder) {
         if (name != "." && name != "..") {
             names.push_back(name);
         }
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
+    } while (FindNextFileA(find.get(), &data));
     return names;
 }
 

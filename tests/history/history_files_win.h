@@ -20,13 +20,25 @@ std::vector<std::string> Listing(const std::string& folder);
 // Random bytes from a fixed seed, so that a failure can be repeated.
 std::string RandomBytes(size_t count, unsigned seed);
 
-// No roaming folder (as a fresh profile has) and a current directory of the test's own, both
-// removed afterwards.
-class FreshFolders : public testing::Test {
+// No roaming folder, as a fresh profile has: removed before each test and after it.
+class FreshRoaming : public testing::Test {
 protected:
     void SetUp() override {
         roaming = RoamingFolder();
         e2e::RemoveTree(RoamingPath());
+    }
+    void TearDown() override { e2e::RemoveTree(RoamingPath()); }
+    std::string RoamingPath() const { return roaming.substr(0, roaming.size() - 1); }
+    std::string Roaming(int n) const { return roaming + HistoryFileName(n); }
+
+    std::string roaming;
+};
+
+// A fresh roaming folder and a current directory of the test's own, both removed afterwards.
+class FreshFolders : public FreshRoaming {
+protected:
+    void SetUp() override {
+        FreshRoaming::SetUp();
         work = ScratchFolder() + "\\" + testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
                testing::UnitTest::GetInstance()->current_test_info()->name();
         e2e::RemoveTree(work);
@@ -36,10 +48,8 @@ protected:
     void TearDown() override {
         SetCurrentDirectoryA(ScratchFolder().c_str());
         e2e::RemoveTree(work);
-        e2e::RemoveTree(RoamingPath());
+        FreshRoaming::TearDown();
     }
-    std::string RoamingPath() const { return roaming.substr(0, roaming.size() - 1); }
-    std::string Roaming(int n) const { return roaming + HistoryFileName(n); }
     std::string Old(const std::string& name) const { return work + "\\" + name; }
     std::string Old(int n) const { return Old(HistoryFileName(n)); }
     // The ciphertext the program writes for the record (each call encrypts anew), made outside both
@@ -53,7 +63,6 @@ protected:
         return bytes;
     }
 
-    std::string roaming;
     std::string work;
 };
 

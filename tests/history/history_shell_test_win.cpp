@@ -24,11 +24,10 @@ using namespace history_test;
 std::vector<std::string> Names(std::initializer_list<const char*> names) { return {names.begin(), names.end()}; }
 
 // Each test starts with no roaming folder (as a fresh profile has) and its own current directory.
-class History : public testing::Test {
+class History : public FreshRoaming {
 protected:
     void SetUp() override {
-        roaming = RoamingFolder();
-        e2e::RemoveTree(roaming.substr(0, roaming.size() - 1));
+        FreshRoaming::SetUp();
         work = ScratchFolder() + "\\" + testing::UnitTest::GetInstance()->current_test_info()->name();
         e2e::RemoveTree(work);
         e2e::MakeFolders(work);
@@ -38,7 +37,7 @@ protected:
     void TearDown() override {
         SetCurrentDirectoryA(ScratchFolder().c_str());
         e2e::RemoveTree(work);
-        e2e::RemoveTree(roaming.substr(0, roaming.size() - 1));
+        FreshRoaming::TearDown();
     }
     static void ResetTable() {
         HistorySlots.clear();
@@ -46,16 +45,14 @@ protected:
         HistoryTerms.clear();
         SearchRoot.clear();
     }
-    std::string Roaming(int n) const { return roaming + HistoryFileName(n); }
     std::string Old(int n) const { return work + "\\" + HistoryFileName(n); }
     // A history file as the program writes it.
     void Store(int n, const std::string& record) const {
         WriteHistoryFile(Roaming(n), record);
         ASSERT_EQ(ReadHistoryFile(Roaming(n)), record);
     }
-    std::string RoamingFolderPath() const { return roaming.substr(0, roaming.size() - 1); }
+    std::string RoamingFolderPath() const { return RoamingPath(); }
 
-    std::string roaming;
     std::string work;
 };
 

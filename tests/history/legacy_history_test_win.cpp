@@ -5,6 +5,7 @@
 #include "base/shared_state.h"
 #include "history/history_win.h"
 #include "tests/e2e/driver_win.h"
+#include "tests/history/history_files_win.h"
 
 #include <gtest/gtest.h>
 
@@ -38,20 +39,15 @@ LegacyRecord RecordFor(unsigned codePage) {
     return {"D:\\Caf\xE9\\|\xC9t\xE9\nrock", "D:\\Caf\xC3\xA9\\", "\xC3\x89t\xC3\xA9\nrock"};
 }
 
-class LegacyHistory : public testing::Test {
+class LegacyHistory : public history_test::FreshRoaming {
 protected:
     void SetUp() override {
         ASSERT_EQ(AnsiCodePage(), kUtf8CodePage);
-        roaming = RoamingFolder();
-        e2e::RemoveTree(roaming.substr(0, roaming.size() - 1));
+        FreshRoaming::SetUp();
         HistorySlots.clear();
         HistoryFolders.clear();
         HistoryTerms.clear();
     }
-    void TearDown() override { e2e::RemoveTree(roaming.substr(0, roaming.size() - 1)); }
-    std::string Roaming(int n) const { return roaming + HistoryFileName(n); }
-
-    std::string roaming;
 };
 
 TEST_F(LegacyHistory, FoundOfferedAndWrittenBackInUtf8OnlyOnChange) {

@@ -3,6 +3,7 @@
 #include "history/history_files_win.h"
 #include "history/history_win.h"
 #include "history/old_place.h"
+#include "history/old_place_win.h"
 #include "base/shared_state.h"
 #include "base/system_win.h"
 #include "tests/e2e/driver_win.h"

@@ -75,14 +75,12 @@ std::vector<std::string> Temporaries(const std::string& roaming) {
 // Files of other programs that share the roaming folder, with content of their own.
 const char* const kOtherFiles[] = {"plo1A2B.tmp", "other.tmp", "plomak-notes.tmp", "settings.ini", "plomak.001.bak"};
 
-class Writers : public testing::Test {
+class Writers : public history_test::FreshRoaming {
 protected:
     void SetUp() override {
-        roaming = RoamingFolder();
-        e2e::RemoveTree(roaming.substr(0, roaming.size() - 1));
+        FreshRoaming::SetUp();
         ASSERT_TRUE(FileExists(WorkerPath())) << WorkerPath();
     }
-    void TearDown() override { e2e::RemoveTree(roaming.substr(0, roaming.size() - 1)); }
 
     void PlaceOtherFiles() const {
         for (const char* name : kOtherFiles) {
@@ -102,8 +100,6 @@ protected:
             EXPECT_NE(ReadHistoryFile(roaming + HistoryFileName(n)), "");
         }
     }
-
-    std::string roaming;
 };
 
 std::set<std::string> AsSet(const std::vector<std::string>& items) { return {items.begin(), items.end()}; }

@@ -1,5 +1,6 @@
 #include "tests/playlist/playlist_test_support_win.h"
 
+#include "base/handle_win.h"
 #include "base/shared_state.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/driver_win.h"
@@ -28,12 +29,11 @@ bool WaitForFile(const std::string& path, DWORD timeoutMs) {
 std::vector<std::string> PlaylistsIn(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "\\*.m3u8").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
+    const UniqueFind find(FindFirstFileA((folder + "\\*.m3u8").c_str(), &found));
+    if (find) {
         do {
             names.emplace_back(found.cFileName);
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
+        } while (FindNextFileA(find.get(), &found));
     }
     return names;
 }

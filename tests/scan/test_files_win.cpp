@@ -29,8 +29,8 @@ void Require(bool condition, const std::string& what) {
 
 void ListInto(const std::string& folder, const std::string& relative, std::vector<std::string>& out) {
     WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((folder + "*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) {
+    const UniqueFind find(FindFirstFileA((folder + "*").c_str(), &entry));
+    if (!find) {
         return;
     }
     do {
@@ -40,8 +40,7 @@ void ListInto(const std::string& folder, const std::string& relative, std::vecto
         } else if (name != "." && name != ".." && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
             ListInto(folder + name + "\\", relative + name + "\\", out);
         }
-    } while (FindNextFileA(find, &entry));
-    FindClose(find);
+    } while (FindNextFileA(find.get(), &entry));
 }
 
 }  // namespace
@@ -114,11 +113,8 @@ void RunUnixUntil(std::string command, const std::string& path, bool there) {
     CloseHandle(process.hProcess);
     for (int i = 0; i < 1000; ++i) {
         WIN32_FIND_DATAW entry;
-        HANDLE find = FindFirstFileW(LongForm(path).c_str(), &entry);
-        if (find != INVALID_HANDLE_VALUE) {
-            FindClose(find);
-        }
-        if ((find != INVALID_HANDLE_VALUE) == there) {
+        const bool found = UniqueFind(FindFirstFileW(LongForm(path).c_str(), &entry)).valid();
+        if (found == there) {
             return;
         }
         Sleep(10);

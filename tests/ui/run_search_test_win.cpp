@@ -242,7 +242,7 @@ TEST_F(RunSearchTest, LongLookAtTheFoldersShowsTheScanningStateAndPumps) {
     ASSERT_NE(BuildMainDialog(), nullptr);
     AddControl({.kind = ControlKind::ComboBox, .id = IdTermBox, .x = 18, .y = 35, .width = 244, .height = 200});
     DrainMessages();
-    RunMainDialog(TestHandler);
+    RunMainDialog(TestHandler, &FlowIdleWork);
     SearchFlowTesting = {};
     EXPECT_EQ(ScanCount(), 300);
     // RunSearch's first pump; the state's own pump, then one message after 50, 100, ..., 300 of
