@@ -52,6 +52,18 @@ protected:
         ASSERT_EQ(ReadHistoryFile(Roaming(n)), record);
     }
     std::string RoamingFolderPath() const { return RoamingPath(); }
+    // With file 1 holding "D:\\Films\\|cat": loads, then remembers and forgets for that folder and
+    // remembers for a new one, all in bounded time, and finds the files holding the edits.
+    void ExpectEditsInBoundedTime() const {
+        LoadHistory();
+        const ULONGLONG start = GetTickCount64();
+        RememberTerm("D:\\Films\\", "dog");
+        ForgetTerm("D:\\Films\\", "cat");
+        RememberTerm("E:\\New\\", "owl");
+        EXPECT_LT(GetTickCount64() - start, 2000u);
+        EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|dog");
+        EXPECT_EQ(ReadHistoryFile(Roaming(2)), "E:\\New\\|owl");
+    }
     // One edit of a folder's terms, and the record that history file holds right after it.
     struct Edit {
         std::string folder;
@@ -566,14 +578,7 @@ TEST_F(History, EditsWhateverBecameOfTheLockFile) {
         SCOPED_TRACE(row.name);
         Store(1, "D:\\Films\\|cat");
         row.make(lock);
-        LoadHistory();
-        const ULONGLONG start = GetTickCount64();
-        RememberTerm("D:\\Films\\", "dog");
-        ForgetTerm("D:\\Films\\", "cat");
-        RememberTerm("E:\\New\\", "owl");
-        EXPECT_LT(GetTickCount64() - start, 2000u);
-        EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|dog");
-        EXPECT_EQ(ReadHistoryFile(Roaming(2)), "E:\\New\\|owl");
+        ExpectEditsInBoundedTime();
         SetFileAttributesA(lock.c_str(), FILE_ATTRIBUTE_NORMAL);
         e2e::RemoveTree(RoamingFolderPath());
     }
@@ -614,14 +619,7 @@ TEST_F(History, ALockFileThatIsALinkIsNotUsedAndNothingIsWrittenThroughIt) {
         if (row.dangling) {
             ASSERT_TRUE(DeleteFileA(row.leadsTo.c_str()));
         }
-        LoadHistory();
-        const ULONGLONG start = GetTickCount64();
-        RememberTerm("D:\\Films\\", "dog");
-        ForgetTerm("D:\\Films\\", "cat");
-        RememberTerm("E:\\New\\", "owl");
-        EXPECT_LT(GetTickCount64() - start, 2000u);
-        EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|dog");
-        EXPECT_EQ(ReadHistoryFile(Roaming(2)), "E:\\New\\|owl");
+        ExpectEditsInBoundedTime();
         EXPECT_EQ(e2e::ReadFileBytes(target), "IMPORTANT");
         EXPECT_EQ(Listing(folder), Names({"inside.txt"}));
         EXPECT_EQ(e2e::ReadFileBytes(folder + "\\inside.txt"), "inside");
