@@ -6,6 +6,7 @@
 #include "ui/canvas_win.h"
 #include "ui/dialog_host_win.h"
 #include "ui/main_dialog_win.h"
+#include "ui/search_flow_win.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -37,7 +38,7 @@ int MainRoutine(std::string_view tail) {
         SearchRoot = FolderWithOneBackslash(SearchRoot);
         BuildMainDialog();
         DrawDecoration();
-        RunMainDialog(MainDialogProc);
+        RunMainDialog(MainDialogProc, &FlowIdleWork);
         break;
     case StartMode::Usage:
         MessageBoxA(nullptr, kUsageText, kUsageTitle, MB_ICONINFORMATION | MB_OK);

@@ -24,16 +24,6 @@ constexpr DWORD kNotOrdinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN 
 constexpr DWORD kNotWritable = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT;
 constexpr size_t kPieceBytes = 256 * 1024;
 
-// This run's playlist. The handle reads only and shares reading and writing, not deleting: a player
-// opens the file for reading, or for reading and writing, as usual, while any open for deleting
-// (every open of another copy of the program, a delete, a move over it) fails until it is closed.
-struct OwnedPlaylist {
-    std::string path;
-    UniqueFile hold;
-    FileIdentity identity;
-};
-OwnedPlaylist Own;
-
 bool IsOrdinary(DWORD attributes) { return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotOrdinary) == 0; }
 
 // The open file goes when its last handle is closed.
@@ -134,7 +124,7 @@ enum class Outcome { Written, NameTaken, FolderFailed };
 // refuses deletion, so from its creation to the end of the run no other copy of the program takes
 // the file: an open for writing fails against every handle it holds.
 Outcome WriteAt(const std::string& path, const std::string& searchRoot, const std::string& currentDirectory,
-                const PathStore& matches) {
+                const PathStore& matches, Playlist& written) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotWritable) != 0) {
         return Outcome::NameTaken;
@@ -185,7 +175,7 @@ Outcome WriteAt(const std::string& path, const std::string& searchRoot, const st
         return Outcome::FolderFailed;
     }
     // From writing to reading without a moment in which nobody holds the file: a handle that lets
-    // the writer be is opened first, then the one that is kept, which shares no deleting.
+    // the writer be is opened first, then the one that is kept (Playlist), which shares no delete.
     UniqueFile bridge(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, 0, nullptr));
     if (!bridge) {
@@ -202,9 +192,9 @@ Outcome WriteAt(const std::string& path, const std::string& searchRoot, const st
         DeleteOrdinary(path, &identity);
         return Outcome::NameTaken;
     }
-    Own.path = path;
-    Own.hold = std::move(hold);
-    Own.identity = identity;
+    written.path = path;
+    written.hold = std::move(hold);
+    written.identity = identity;
     return Outcome::Written;
 }
 
@@ -228,16 +218,11 @@ void DeleteUnheldPlaylists(const std::string& folder) {
 
 }  // namespace
 
-std::string PlaylistPath() { return Own.path.empty() ? ExecutableFolder() + PlaylistFileName(1) : Own.path; }
+std::string PlaylistPath() { return ExecutableFolder() + PlaylistFileName(1); }
 
-bool WritePlaylist(const std::string& searchRoot, const PathStore& matches) {
+Playlist WritePlaylist(const std::string& searchRoot, const PathStore& matches) {
     ErrorModeGuard quiet;
-    // One playlist per run: one written before is let go of and removed first.
-    if (Own.hold) {
-        Own.hold.reset();
-        DeleteOrdinary(Own.path, &Own.identity);
-    }
-    Own.path.clear();
+    Playlist playlist;
     // A relative folder is named in the playlist from the directory it was searched in.
     const std::string currentDirectory = CurrentDirectory();
     for (const std::string& folder : PlaylistFolders()) {
@@ -245,29 +230,28 @@ bool WritePlaylist(const std::string& searchRoot, const PathStore& matches) {
         // vanish under another copy that is about to write in it.
         CreateDirectoryA(folder.c_str(), nullptr);
         for (int number = 1; number <= kPlaylistNames; ++number) {
-            const Outcome outcome = WriteAt(folder + PlaylistFileName(number), searchRoot, currentDirectory, matches);
+            const Outcome outcome =
+                WriteAt(folder + PlaylistFileName(number), searchRoot, currentDirectory, matches, playlist);
             if (outcome == Outcome::Written) {
-                return true;
+                return playlist;
             }
             if (outcome == Outcome::FolderFailed) {
                 break;
             }
         }
     }
-    return false;
+    return playlist;
 }
 
 void DeletePlaylist() {
     ErrorModeGuard quiet;
-    Own.hold.reset();
-    Own.path.clear();
     for (const std::string& folder : PlaylistFolders()) {
         DeleteUnheldPlaylists(folder);
     }
 }
 
-void LaunchPlayer() {
-    const std::string path = PlaylistPath();
+void LaunchPlayer(const Playlist& playlist) {
+    const std::string& path = playlist.path;
     // The bare name: the system looks for it in the current directory. The parameter is the
     // path as it is, spaces and all, without quotes.
     if (FileExists("vlcrun.exe")) {
@@ -277,23 +261,22 @@ void LaunchPlayer() {
     }
 }
 
-void RemovePlaylist() { RemovePlaylistWith(PlaylistRemovalTimings); }
+void RemovePlaylist(Playlist playlist) { RemovePlaylistWith(std::move(playlist), PlaylistRemovalTimings); }
 
-void RemovePlaylistWith(const RemovalTimings& timings) {
+void RemovePlaylistWith(Playlist playlist, const RemovalTimings& timings) {
     Sleep(timings.firstWaitMs);
     ErrorModeGuard quiet;
-    const bool written = Own.hold.valid();
-    Own.hold.reset();
-    const std::string path = Own.path;
+    const bool written = playlist.hold.valid();
+    playlist.hold.reset();
     // A player may hold the file for minutes; the bound only ends a wait that cannot succeed. A
     // file that no delete of this program removes (hidden, system, read-only), or that is no longer
     // this run's, ends it at once.
     for (int deletes = 0; deletes < timings.maxDeletes; ++deletes) {
         if (written) {
-            DeleteOrdinary(path, &Own.identity);
+            DeleteOrdinary(playlist.path, &playlist.identity);
         }
         Sleep(timings.retryWaitMs);
-        if (!written || !StillThere(path, Own.identity)) {
+        if (!written || !StillThere(playlist.path, playlist.identity)) {
             return;
         }
     }

@@ -30,7 +30,6 @@ HFONT TheDialogFont = nullptr;
 UniqueGdi OwnDialogFont;  // the font UseDialogFont gave; the dialog manager's is its own
 DialogHandler Handler = nullptr;
 HWND ActiveDialog = nullptr;
-IdleWork TheIdleWork = nullptr;
 
 ControlRecord* RecordOfWindow(HWND window) {
     for (auto& record : Records) {
@@ -343,7 +342,7 @@ void SetControlColours(int id, LONG foreground, LONG background) {
     record->background = bg;
 }
 
-void RunMainDialog(DialogHandler handler) {
+void RunMainDialog(DialogHandler handler, IdleWork* idle) {
     handler(MainDialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(MainDialog), 0);
     const DialogLayout layout = LayoutAtDpi(MainDialogDpi);
     handler(MainDialog, WM_SIZE, SIZE_RESTORED, MAKELPARAM(layout.clientWidth, layout.clientHeight));
@@ -354,14 +353,12 @@ void RunMainDialog(DialogHandler handler) {
     const HWND dialog = MainDialog;
     ShowWindow(dialog, SW_SHOW);
     while (IsWindow(dialog)) {
-        if (!TakeOneMessage(dialog, false) && !(TheIdleWork && TheIdleWork())) {
+        if (!TakeOneMessage(dialog, false) && !(idle && idle->IdleStep())) {
             Sleep(1);
         }
     }
     Handler = nullptr;
 }
-
-void SetIdleWork(IdleWork work) { TheIdleWork = work; }
 
 void EndMainDialog() {
     const HWND dialog = MainDialog;

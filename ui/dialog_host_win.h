@@ -1,6 +1,7 @@
 #pragma once
 // The services through which the main dialog exists and runs: control records, colours,
 // the dialog procedure, the modal loop and the one-message pump.
+// Writes MainDialog (CreateHostDialog, the dialog's end); reads MainDialog and MainDialogDpi.
 #include <windows.h>
 
 #include <string>
@@ -57,11 +58,21 @@ void SetControlColours(int id, LONG foreground, LONG background);
 // An icon the dialog record owns until the dialog is destroyed; the one it replaces is destroyed.
 void KeepDialogIcon(WPARAM which, HICON icon);
 
-void RunMainDialog(DialogHandler handler);
 // Work for the loop of RunMainDialog to do whenever no message is waiting, in place of its 1 ms
-// sleep: one short slice a call, true while there is more to do. Null: none.
-using IdleWork = bool (*)();
-void SetIdleWork(IdleWork work);
+// sleep.
+class IdleWork {
+public:
+    // One short slice of work; true while there is more to do. The loop asks again after every
+    // message it handles, so work that a message gives is taken up then.
+    virtual bool IdleStep() = 0;
+
+protected:
+    ~IdleWork() = default;
+};
+
+// Shows the dialog and runs its loop until the dialog is destroyed, giving idle (when there is
+// one) its steps whenever no message is waiting.
+void RunMainDialog(DialogHandler handler, IdleWork* idle = nullptr);
 // Closes and destroys the dialog at once: the handler sees WM_CLOSE and WM_DESTROY before this
 // returns, and RunMainDialog's loop ends after the message being handled. Nothing keeps a result.
 void EndMainDialog();

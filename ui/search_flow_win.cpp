@@ -17,6 +17,7 @@
 #include <utility>
 
 bool StopRequested = false;
+SearchIdleWork FlowIdleWork;
 
 namespace {
 
@@ -110,13 +111,11 @@ constexpr size_t kIdleStepsPerLook = 32;
 // The count found so far shows at most this often while the scanning state lasts.
 constexpr ULONGLONG kProgressIntervalMs = 100;
 
-void EndWalk() {
-    Walk.reset();
-    SetIdleWork(nullptr);
-}
+void EndWalk() { Walk.reset(); }
 
+// A slice of the walk; false when there is no walk to advance (none, finished, or the search's).
 bool AdvanceWalkWhileIdle() {
-    if (!Walk || SearchHoldsWalk) {
+    if (!Walk || SearchHoldsWalk || Walk->Ended()) {
         return false;
     }
     const double end = SecondsNow() + kIdleSliceSeconds;
@@ -125,8 +124,6 @@ bool AdvanceWalkWhileIdle() {
             return true;
         }
     }
-    // Finished: the loop idles as it did before the walk.
-    SetIdleWork(nullptr);
     return true;
 }
 
@@ -159,8 +156,9 @@ void StartIdleWalk() {
     }
     SearchRoot = FolderWithOneSeparator(SearchRoot);
     Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
-    SetIdleWork(AdvanceWalkWhileIdle);
 }
+
+bool SearchIdleWork::IdleStep() { return AdvanceWalkWhileIdle(); }
 
 void EndIdleWalk() {
     if (!SearchHoldsWalk) {
@@ -282,13 +280,13 @@ void SearchFlow(HWND dialog) {
     SetForegroundWindow(dialog);
     SetFocus(GetDlgItem(dialog, IdExit));
     if (MatchCount() > 0) {
-        const bool written = WritePlaylist(SearchRoot, MatchList);
+        Playlist playlist = WritePlaylist(SearchRoot, MatchList);
         RememberTerm(SearchRoot, term);
         // No player is handed a playlist that is not whole, nor a name with nothing of this search behind it.
-        if (written) {
-            LaunchPlayer();
+        if (playlist) {
+            LaunchPlayer(playlist);
             ShowWindow(dialog, SW_HIDE);
-            RemovePlaylist();
+            RemovePlaylist(std::move(playlist));
         }
     }
     EndMainDialog();

@@ -1,6 +1,10 @@
 #pragma once
 // The Search command, from the click to the end of the dialog: the scan with the dialog in its
 // scanning state (its Cancel included), the counts, the pause, the playlist and the history.
+// Reads and writes SearchRoot, ScanList, MatchList and StopRequested, and the history through
+// RememberTerm; reads MainDialogDpi.
+#include "ui/dialog_host_win.h"
+
 #include <windows.h>
 
 // Ends a running scan at its next hook. Set by Cancel and by the end of the dialog.
@@ -10,8 +14,16 @@ extern bool StopRequested;
 // whether the scan is to stop.
 bool PumpDuringScan();
 
-// Starts the walk of SearchRoot (renormalised first) into ScanList, which the dialog's loop then
-// advances in its idle time, whenever no message is waiting.
+// The flow's work in the dialog's idle time, which RunMainDialog is given: a step is a slice of
+// the first of its jobs that has work (the idle walk).
+class SearchIdleWork final : public IdleWork {
+public:
+    bool IdleStep() override;
+};
+extern SearchIdleWork FlowIdleWork;
+
+// Starts the walk of SearchRoot (renormalised first) into ScanList, which FlowIdleWork then
+// advances in the dialog's idle time, whenever no message is waiting.
 void StartIdleWalk();
 // The dialog is ending: a walk that a search is not inside is closed now; one it is inside stops
 // at its next hook and the search closes it.

@@ -34,15 +34,16 @@ TEST(LaunchPlayerTest, LauncherInTheCurrentDirectoryGetsThePlaylistPathAsItsWhol
     SearchRoot = "C:\\Videos\\";
     MatchList.Clear();
     MatchList.Append("clip.avi");
-    WritePlaylist(SearchRoot, MatchList);
+    Playlist playlist = WritePlaylist(SearchRoot, MatchList);
     {
         CurrentDirectory here(base + "\\cwd");
-        LaunchPlayer();
+        LaunchPlayer(playlist);
     }
     ASSERT_TRUE(WaitForFile(base + "\\record.done", 20000));
-    EXPECT_EQ(ReadFileBytes(base + "\\record.tail"), PlaylistPath());
+    EXPECT_EQ(ReadFileBytes(base + "\\record.tail"), playlist.path);
     EXPECT_EQ(ReadFileBytes(base + "\\record.m3u8"), "#EXTM3U\r\n#EXTINF:-1,C:\\Videos\\clip.avi\r\nfile:///C:/Videos/clip.avi\r\n");
     ASSERT_TRUE(WaitForFile(base + "\\record.released", 20000));
+    playlist = Playlist{};
     DeletePlaylist();
 }
 
@@ -60,11 +61,12 @@ TEST(LaunchPlayerTest, PlayerThatOpensForReadingAndWritingGetsTheHeldPlaylist) {
         PlaceLauncher(base + "\\cwd");
         ConfigureLauncher(base + "\\record", 0, row.open);
         SetMatches("C:\\Videos\\", {"clip.avi"});
-        ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
-        const std::string text = ReadFileBytes(PlaylistPath());
+        Playlist playlist = WritePlaylist(SearchRoot, MatchList);
+        ASSERT_TRUE(playlist);
+        const std::string text = ReadFileBytes(playlist.path);
         {
             CurrentDirectory here(base + "\\cwd");
-            LaunchPlayer();
+            LaunchPlayer(playlist);
         }
         ASSERT_TRUE(WaitForFile(base + "\\record.done", 20000));
         EXPECT_EQ(ReadFileBytes(base + "\\record.done"), row.done);
@@ -72,9 +74,11 @@ TEST(LaunchPlayerTest, PlayerThatOpensForReadingAndWritingGetsTheHeldPlaylist) {
             EXPECT_EQ(ReadFileBytes(base + "\\record.m3u8"), text);
         }
         ASSERT_TRUE(WaitForFile(base + "\\record.released", 20000));
-        EXPECT_EQ(ReadFileBytes(PlaylistPath()), text);
+        EXPECT_EQ(ReadFileBytes(playlist.path), text);
+        const std::string path = playlist.path;
+        playlist = Playlist{};
         DeletePlaylist();
-        EXPECT_FALSE(e2e::PathExists(PlaylistPath()));
+        EXPECT_FALSE(e2e::PathExists(path));
     }
 }
 

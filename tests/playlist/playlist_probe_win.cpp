@@ -21,12 +21,13 @@ int main(int argc, char** argv) {
     ScanFolder(SearchRoot, ScanList, PumpDuringScan);
     ScanList.TrimTo(ScanList.size());
     FilterByTerm(argv[2]);
+    Playlist playlist;
     if (MatchCount() > 0) {
-        WritePlaylist(SearchRoot, MatchList);
+        playlist = WritePlaylist(SearchRoot, MatchList);
         if (argc > 3 && std::strcmp(argv[3], "launch") == 0) {
-            LaunchPlayer();
+            LaunchPlayer(playlist);
         }
     }
-    std::printf("%s\n%d / %d\n", PlaylistPath().c_str(), MatchCount(), ScanCount());
+    std::printf("%s\n%d / %d\n", (playlist ? playlist.path : PlaylistPath()).c_str(), MatchCount(), ScanCount());
     return 0;
 }

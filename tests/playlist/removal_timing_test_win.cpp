@@ -10,6 +10,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -69,11 +70,13 @@ private:
 void RemoveAndMeasure(int holdMs) {
     const std::string base = FreshFolder("timing " + std::to_string(holdMs));
     SetMatches("C:\\", {"x.mp4"});
-    ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
+    Playlist playlist = WritePlaylist(SearchRoot, MatchList);
+    ASSERT_TRUE(playlist);
+    const std::string path = playlist.path;
     PROCESS_INFORMATION process{};
     if (holdMs > 0) {
         ConfigureLauncher(base + "\\record", holdMs);
-        std::string command = "\"" PLOMAK_LAUNCHER_EXE "\" " + PlaylistPath();
+        std::string command = "\"" PLOMAK_LAUNCHER_EXE "\" " + path;
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -81,8 +84,8 @@ void RemoveAndMeasure(int holdMs) {
         CloseHandle(process.hThread);
         ASSERT_TRUE(WaitForFile(base + "\\record.done", 20000));
     }
-    Watch watch(PlaylistPath(), holdMs > 0 ? base + "\\record.released" : "");
-    RemovePlaylist();
+    Watch watch(path, holdMs > 0 ? base + "\\record.released" : "");
+    RemovePlaylist(std::move(playlist));
     const DWORD returnedAfter = GetTickCount() - watch.Start();
     const DWORD vanishedAfter = watch.VanishedAfter();
     if (holdMs == 0) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -19,9 +20,9 @@ using namespace playlisttest;
 // A launcher started directly, holding the playlist; ended by its handle at the end of the test.
 class Holder {
 public:
-    Holder(const std::string& recordBase, int holdMs) {
+    Holder(const std::string& recordBase, int holdMs, const std::string& playlistPath) {
         ConfigureLauncher(recordBase, holdMs);
-        std::string command = "\"" PLOMAK_LAUNCHER_EXE "\" " + PlaylistPath();
+        std::string command = "\"" PLOMAK_LAUNCHER_EXE "\" " + playlistPath;
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
@@ -70,15 +71,18 @@ TEST(RemovePlaylistTest, WaitsDeletesRetriesAndGivesUp) {
         DeletePlaylist();
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(path.c_str());
+        Playlist playlist;
         if (row.written) {
             SetMatches("C:\\", {"x.mp4"});
-            ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
-            ASSERT_EQ(PlaylistPath(), path);
+            playlist = WritePlaylist(SearchRoot, MatchList);
+            ASSERT_TRUE(playlist);
+            ASSERT_EQ(playlist.path, path);
             SetFileAttributesA(path.c_str(), row.attributes);
         }
-        Holder* holder = row.holdMs > 0 ? new Holder(base + "\\record" + std::to_string(n++), row.holdMs) : nullptr;
+        Holder* holder =
+            row.holdMs > 0 ? new Holder(base + "\\record" + std::to_string(n++), row.holdMs, path) : nullptr;
         const DWORD start = GetTickCount();
-        RemovePlaylistWith(kShort);
+        RemovePlaylistWith(std::move(playlist), kShort);
         const DWORD took = GetTickCount() - start;
         delete holder;
         EXPECT_EQ(GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES, row.gone);
@@ -108,6 +112,7 @@ TEST(RemovePlaylistTest, LeavesWhatIsNotItsOwn) {
         SCOPED_TRACE(row.what);
         DeletePlaylist();
         MakeFile(first, others);
+        Playlist playlist;
         {
             // As a player of another run holds it: reading, sharing reading only.
             UniqueFile other(row.heldWhileWriting ? CreateFileA(first.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -115,13 +120,14 @@ TEST(RemovePlaylistTest, LeavesWhatIsNotItsOwn) {
                                                   : INVALID_HANDLE_VALUE);
             if (row.writes) {
                 SetMatches("C:\\", {"mine.mp4"});
-                ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
-                EXPECT_EQ(PlaylistPath(), second);
+                playlist = WritePlaylist(SearchRoot, MatchList);
+                ASSERT_TRUE(playlist);
+                EXPECT_EQ(playlist.path, second);
                 EXPECT_EQ(ReadFileBytes(second), "#EXTM3U\r\n#EXTINF:-1,C:\\mine.mp4\r\nfile:///C:/mine.mp4\r\n");
             }
         }
         const DWORD start = GetTickCount();
-        RemovePlaylistWith(kShort);
+        RemovePlaylistWith(std::move(playlist), kShort);
         EXPECT_LT(GetTickCount() - start, 1500u);
         EXPECT_EQ(ReadFileBytes(first), others);
         EXPECT_FALSE(e2e::PathExists(second));

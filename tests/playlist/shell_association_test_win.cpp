@@ -45,13 +45,15 @@ protected:
         SearchRoot = "C:\\";
         MatchList.Clear();
         MatchList.Append("x.mp4");
-        WritePlaylist(SearchRoot, MatchList);
+        playlist_ = WritePlaylist(SearchRoot, MatchList);
     }
     void TearDown() override {
         SetCurrentDirectoryA(previous_.c_str());
         RemoveAssociation();
+        playlist_ = Playlist{};
         DeletePlaylist();
     }
+    Playlist playlist_;
     std::string base_;
     std::string previous_;
 };
@@ -63,10 +65,10 @@ TEST_F(ShellAssociationTest, VlcrunBesideTheExecutableIsNotUsedTheShellOpensTheP
     ConfigureLauncher(base_ + "\\record");
     SetValue(kExtensionKey, "plomak.testplaylist");
     SetValue(std::string(kTypeKey) + "\\shell\\open\\command", "\"" + base_ + "\\associated.exe\" \"%1\"");
-    LaunchPlayer();
+    LaunchPlayer(playlist_);
     ASSERT_TRUE(WaitForFile(base_ + "\\record.done", 20000));
-    EXPECT_EQ(ReadFileBytes(base_ + "\\record.tail"), "\"" + PlaylistPath() + "\"");
-    EXPECT_EQ(ReadFileBytes(base_ + "\\record.m3u8"), ReadFileBytes(PlaylistPath()));
+    EXPECT_EQ(ReadFileBytes(base_ + "\\record.tail"), "\"" + playlist_.path + "\"");
+    EXPECT_EQ(ReadFileBytes(base_ + "\\record.m3u8"), ReadFileBytes(playlist_.path));
     ASSERT_TRUE(WaitForFile(base_ + "\\record.released", 20000));
     DeleteFileA((ExecutableFolder() + "vlcrun.exe").c_str());
 }
@@ -74,7 +76,7 @@ TEST_F(ShellAssociationTest, VlcrunBesideTheExecutableIsNotUsedTheShellOpensTheP
 TEST_F(ShellAssociationTest, NoLauncherAndNoAssociationStartsNothingAndReturns) {
     ConfigureLauncher(base_ + "\\record");
     const DWORD start = GetTickCount();
-    LaunchPlayer();
+    LaunchPlayer(playlist_);
     EXPECT_LT(GetTickCount() - start, 10000u);
     Sleep(1000);
     EXPECT_EQ(GetFileAttributesA((base_ + "\\record.tail").c_str()), INVALID_FILE_ATTRIBUTES);

@@ -28,13 +28,14 @@ TEST(WritePlaylistTest, ExactBytesBesideTheExecutable) {
     EXPECT_EQ(PlaylistPath(), ExecutableFolder() + "temp.m3u8");
 
     SetMatches("D:\\My Videos\\", {"Summer trip\\beach day.mp4", "Caf\xE9\\50% off #2.mp4"});
-    WritePlaylist(SearchRoot, MatchList);
-    EXPECT_EQ(ReadFileBytes(PlaylistPath()),
+    Playlist playlist = WritePlaylist(SearchRoot, MatchList);
+    EXPECT_EQ(ReadFileBytes(playlist.path),
               "#EXTM3U\r\n"
               "#EXTINF:-1,D:\\My Videos\\Summer trip\\beach day.mp4\r\n"
               "file:///D:/My%20Videos/Summer%20trip/beach%20day.mp4\r\n"
               "#EXTINF:-1,D:\\My Videos\\Caf\xC3\xA9\\50% off #2.mp4\r\n"
               "file:///D:/My%20Videos/Caf%C3%A9/50%25%20off%20%232.mp4\r\n");
+    playlist = Playlist{};
     DeletePlaylist();
     EXPECT_EQ(GetFileAttributesA(PlaylistPath().c_str()), INVALID_FILE_ATTRIBUTES);
 }
@@ -62,12 +63,13 @@ TEST(WritePlaylistTest, FileAlreadyThere) {
         HANDLE holder = row.heldOpen ? CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
                                      : INVALID_HANDLE_VALUE;
         SetMatches("C:\\", {"x.mp4"});
-        WritePlaylist(SearchRoot, MatchList);
+        Playlist playlist = WritePlaylist(SearchRoot, MatchList);
         if (holder != INVALID_HANDLE_VALUE) {
             CloseHandle(holder);
         }
         EXPECT_EQ(ReadFileBytes(path), row.expected);
         // Only an ordinary file is deleted.
+        playlist = Playlist{};
         DeletePlaylist();
         EXPECT_EQ(GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES, row.deletedAfter);
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -116,8 +118,8 @@ TEST(WritePlaylistTest, PlayerOpensEveryEntryWhateverItsName) {
     ScanFolder(root, ScanList, PumpDuringScan);
     FilterByTerm("");
     ASSERT_EQ(MatchCount(), static_cast<int>(files.size()));
-    WritePlaylist(SearchRoot, MatchList);
-    const std::string text = ReadFileBytes(PlaylistPath());
+    Playlist playlist = WritePlaylist(SearchRoot, MatchList);
+    const std::string text = ReadFileBytes(playlist.path);
     ASSERT_EQ(text.substr(0, 9), "#EXTM3U\r\n");
 
     std::string tail;
@@ -145,6 +147,7 @@ TEST(WritePlaylistTest, PlayerOpensEveryEntryWhateverItsName) {
         EXPECT_EQ(path, title);
         EXPECT_TRUE(OpensAsFile(path));
     }
+    playlist = Playlist{};
     DeletePlaylist();
 }
 
@@ -216,9 +219,10 @@ TEST(WritePlaylistTest, EachEntryOpensItsOwnFileWhateverTheRootsFormAndTheNamesE
             }
         }
         SetMatches(row.root, entries);
-        ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
+        Playlist playlist = WritePlaylist(SearchRoot, MatchList);
+        ASSERT_TRUE(playlist);
         std::string tail;
-        const std::vector<std::string> lines = playlistreading::CrlfLines(ReadFileBytes(PlaylistPath()), &tail);
+        const std::vector<std::string> lines = playlistreading::CrlfLines(ReadFileBytes(playlist.path), &tail);
         ASSERT_EQ(lines.size(), 1 + 2 * entries.size());
         for (size_t i = 0; i < entries.size(); ++i) {
             SCOPED_TRACE(lines[2 + 2 * i]);
@@ -228,6 +232,7 @@ TEST(WritePlaylistTest, EachEntryOpensItsOwnFileWhateverTheRootsFormAndTheNamesE
             ASSERT_TRUE(FromUtf8(lines[1 + 2 * i].substr(11), title));
             EXPECT_EQ(title, location);
         }
+        playlist = Playlist{};
         DeletePlaylist();
     }
     SetCurrentDirectoryA(previous);
@@ -279,10 +284,12 @@ TEST(WritePlaylistTest, FirstNameThatIsNoPlaylistOfOurs) {
         }
         const DWORD attributes = GetFileAttributesA(first.c_str());
         SetMatches("C:\\", {"x.mp4"});
-        ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
+        Playlist playlist = WritePlaylist(SearchRoot, MatchList);
+        ASSERT_TRUE(playlist);
         EXPECT_EQ(ReadFileBytes(target), "precious");
-        EXPECT_EQ(PlaylistPath(), second);
+        EXPECT_EQ(playlist.path, second);
         EXPECT_EQ(ReadFileBytes(second), fresh);
+        playlist = Playlist{};
         DeletePlaylist();
         EXPECT_FALSE(e2e::PathExists(second));
         EXPECT_EQ(GetFileAttributesA(first.c_str()), attributes);
@@ -309,8 +316,9 @@ TEST(WritePlaylistTest, FirstNameThatIsNoPlaylistOfOurs) {
 TEST(WritePlaylistTest, HeldPlaylistIsReadByAnyoneAndTakenByNoOne) {
     DeletePlaylist();
     SetMatches("D:\\Clips\\", {"one.mp4", "two.mp4"});
-    ASSERT_TRUE(WritePlaylist(SearchRoot, MatchList));
-    const std::string path = PlaylistPath();
+    Playlist playlist = WritePlaylist(SearchRoot, MatchList);
+    ASSERT_TRUE(playlist);
+    const std::string path = playlist.path;
     ASSERT_EQ(path, ExecutableFolder() + "temp.m3u8");
     const std::string text = ReadFileBytes(path);
     EXPECT_EQ(text.substr(0, 9), "#EXTM3U\r\n");
@@ -327,6 +335,7 @@ TEST(WritePlaylistTest, HeldPlaylistIsReadByAnyoneAndTakenByNoOne) {
     EXPECT_FALSE(MoveFileExA(other.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING));
     DeleteFileA(other.c_str());
     EXPECT_EQ(ReadFileBytes(path), text);
+    playlist = Playlist{};
     DeletePlaylist();
     EXPECT_FALSE(e2e::PathExists(path));
 }
