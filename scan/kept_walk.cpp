@@ -22,6 +22,7 @@ enum Item : char {
 constexpr uint8_t kViaLink = 1;
 constexpr uint8_t kListable = 2;
 constexpr uint8_t kTimesKept = 4;
+constexpr uint8_t kLink = 8;
 
 void PutFixed(std::string& out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -218,7 +219,7 @@ void KeptWalkWriter::PutFolder(int index) {
     PutFixed(record_, facts.attributes, 4);
     PutFixed(record_, folder.listedAt, 8);
     record_ += static_cast<char>((folder.viaLink ? kViaLink : 0) | (folder.listable ? kListable : 0) |
-                                 (folder.timesKept ? kTimesKept : 0));
+                                 (folder.timesKept ? kTimesKept : 0) | (folder.link ? kLink : 0));
     stack_.push_back({index, 0, folder.begin});
     progressed_ = true;
 }
@@ -352,7 +353,7 @@ bool KeptWalkReader::TakeItems(std::string_view& in) {
             if (rootLeft_ || !GetText(in, kLongestName, name) || !GetFixedAs(in, facts.lastWrite) ||
                 !GetFixedAs(in, facts.changeTime) || !GetFixedAs(in, facts.volume) || !GetFixedAs(in, facts.fileId) ||
                 !GetFixedAs(in, facts.attributes) || !GetFixedAs(in, folder.listedAt) || !GetFixedAs(in, flags) ||
-                (flags & ~(kViaLink | kListable | kTimesKept))) {
+                (flags & ~(kViaLink | kListable | kTimesKept | kLink))) {
                 return false;
             }
             if (open_.empty()) {
@@ -373,6 +374,7 @@ bool KeptWalkReader::TakeItems(std::string_view& in) {
             folder.viaLink = (flags & kViaLink) != 0;
             folder.listable = (flags & kListable) != 0;
             folder.timesKept = (flags & kTimesKept) != 0;
+            folder.link = (flags & kLink) != 0;
             folder.begin = entries_.size();
             folder.end = folder.begin;
             folders_.push_back(std::move(folder));

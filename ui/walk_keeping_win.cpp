@@ -46,7 +46,9 @@ std::unique_ptr<FolderWalk> TakeKeptWalk(const std::string& folder, PathStore& l
 
 void KeepAtEnd(std::unique_ptr<FolderWalk> walk, bool unchanged) {
     Reading.reset();
-    if (walk && walk->Ended() && !walk->Stopped() && walk->TimesKept()) {
+    // Only where a later check can tell what changed: the root's volume keeps folder times.
+    if (walk && walk->Ended() && !walk->Stopped() && !walk->State().folders.empty() &&
+        walk->State().folders[0].timesKept) {
         WalkToKeep = std::move(walk);
         WalkToKeepUnchanged = unchanged;
     }

@@ -3,7 +3,7 @@
 // time at the start, one record a slice, and the finished walk kept at the end of the run, once
 // the window is hidden.
 #include "scan/path_store.h"
-#include "scan/scan_win.h"
+#include "scan/folder_walk_win.h"
 
 #include <memory>
 #include <string>

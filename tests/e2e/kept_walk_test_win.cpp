@@ -5,6 +5,7 @@
 // walk; eight folders are kept, the oldest go first; a place where nothing can be kept changes
 // nothing the user sees.
 #include "scan/kept_walk_win.h"
+#include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/scenario_win.h"
 #include "tests/e2e/walk_at_click_win.h"

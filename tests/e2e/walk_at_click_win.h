@@ -2,6 +2,7 @@
 // What a search at the click must show: a walk of the tree as it is now, matched against the term,
 // as the playlist and the count label give it.
 #include "playlist/playlist_text.h"
+#include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 
 #include <string>

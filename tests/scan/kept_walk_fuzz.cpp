@@ -54,7 +54,8 @@ void CheckWalk(const PathStore& entries, const std::vector<WalkedFolder>& folder
     }
     for (size_t i = 0; i < folders.size(); ++i) {
         Check(again[i].path == folders[i].path && again[i].begin == folders[i].begin && again[i].end == folders[i].end &&
-              again[i].facts == folders[i].facts && again[i].listedAt == folders[i].listedAt);
+              again[i].facts == folders[i].facts && again[i].listedAt == folders[i].listedAt &&
+              again[i].link == folders[i].link && again[i].timesKept == folders[i].timesKept);
     }
 }
 

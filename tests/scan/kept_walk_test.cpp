@@ -44,6 +44,7 @@ struct Walked {
         folder.facts.attributes = 0x10 | (index % 3 == 1 ? 0x400 : 0) | (index % 4 == 2 ? 0x1 : 0);
         folder.listedAt = folder.facts.lastWrite + 36000000000ULL + index;
         folder.viaLink = index % 3 == 1;
+        folder.link = index % 6 == 1;
         folder.listable = index % 5 != 3;
         folder.timesKept = index % 7 != 4;
         folder.begin = folder.end = entries.size();
@@ -105,6 +106,7 @@ void ExpectSame(const Walked& read, const Walked& walked) {
         EXPECT_EQ(a.facts.attributes, b.facts.attributes);
         EXPECT_EQ(a.listedAt, b.listedAt);
         EXPECT_EQ(a.viaLink, b.viaLink);
+        EXPECT_EQ(a.link, b.link);
         EXPECT_EQ(a.listable, b.listable);
         EXPECT_EQ(a.timesKept, b.timesKept);
         EXPECT_EQ(a.begin, b.begin);

@@ -7,7 +7,7 @@
 #include "base/file_win.h"
 #include "base/handle_win.h"
 #include "scan/kept_walk_win.h"
-#include "scan/scan_win.h"
+#include "scan/folder_walk_win.h"
 #include "tests/scan/test_files_win.h"
 #include "tests/scan/walk_trees_win.h"
 
@@ -33,6 +33,7 @@ void ExpectSameFolders(const std::vector<WalkedFolder>& read, const std::vector<
         EXPECT_EQ(read[i].facts, walked[i].facts);
         EXPECT_EQ(read[i].listedAt, walked[i].listedAt);
         EXPECT_EQ(read[i].viaLink, walked[i].viaLink);
+        EXPECT_EQ(read[i].link, walked[i].link);
         EXPECT_EQ(read[i].listable, walked[i].listable);
         EXPECT_EQ(read[i].timesKept, walked[i].timesKept);
         EXPECT_EQ(read[i].begin, walked[i].begin);

@@ -62,32 +62,6 @@ void MakeLongPaths(const std::string& root) {
     MakeFile(root + "n\\" + std::string(200, 'n') + ".mp4");
 }
 
-void AgeFolders(const std::string& root) {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
-    time.QuadPart -= 3600ULL * 10000000ULL;
-    const FILETIME past{time.LowPart, time.HighPart};
-    std::function<void(const std::wstring&)> age = [&](const std::wstring& folder) {
-        WIN32_FIND_DATAW entry;
-        UniqueFind find(FindFirstFileW((folder + L"*").c_str(), &entry));
-        while (find) {
-            const std::wstring name = entry.cFileName;
-            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L".." &&
-                !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-                age(folder + name + L"\\");
-            }
-            if (!FindNextFileW(find.get(), &entry)) {
-                break;
-            }
-        }
-        UniqueFile handle(CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        ASSERT_TRUE(handle && SetFileTime(handle.get(), nullptr, nullptr, &past));
-    };
-    age(AnsiToWide(root));
-}
-
 void MakeChangeTree(const std::string& root) {
     for (const char* file : {"top.mp4", "a\\one.mp4", "a\\b\\two.mp4", "a\\b\\c\\three.mp4", "a\\b\\c\\four.mp4",
                              "a\\later.mp4", "d\\five.mp4", "d\\e\\six.mp4", "g\\seven.mp4", "z.mp4"}) {

@@ -17,9 +17,6 @@ void MakeNames(const std::string& root);
 void MakeLongPaths(const std::string& root);
 // The tree whose changes the update's tests make: files at several depths and an empty folder.
 void MakeChangeTree(const std::string& root);
-// Sets the last-write time of every folder below root, and of root, an hour back: the times a
-// tree has that has stood for a while, so that the walk trusts them.
-void AgeFolders(const std::string& root);
 
 // The entries of a walk's list, in order.
 std::vector<std::string> Entries(const PathStore& list);
