@@ -8,9 +8,9 @@
 #include "playlist/playlist_win.h"
 #include "scan/scan_win.h"
 #include "ui/accessibility_win.h"
+#include "ui/control_table.h"
 #include "ui/dialog_host_win.h"
 #include "ui/layout.h"
-#include "ui/main_dialog_win.h"
 #include "ui/palette_win.h"
 
 #include <functional>
@@ -176,7 +176,7 @@ SearchOutcome RunSearch(HWND dialog) {
     if (!IsWindow(dialog)) {
         return SearchOutcome::DialogEnded;
     }
-    if (WindowText(Control(dialog, IdSearch)) == "&Cancel") {
+    if (WindowText(Control(dialog, IdSearch)) == CancelCaption) {
         StopRequested = true;
         PumpOneMessage();
         return SearchOutcome::CancelAsked;
@@ -196,7 +196,7 @@ SearchOutcome RunSearch(HWND dialog) {
     }
     SearchHoldsWalk = true;
     SetCloseCommand(dialog, MF_GRAYED);
-    SetWindowTextA(Control(dialog, IdSearch), "&Cancel");
+    SetWindowTextA(Control(dialog, IdSearch), CancelCaption);
     const ScanningFocus focus(dialog);
     EnableWindow(Control(dialog, IdTermBox), FALSE);
     EnableWindow(Control(dialog, IdExit), FALSE);
@@ -215,7 +215,7 @@ SearchOutcome RunSearch(HWND dialog) {
     EndWalk();
     ScanList.TrimTo(ScanList.size());
 
-    SetWindowTextA(Control(dialog, IdSearch), "&Search");
+    SetWindowTextA(Control(dialog, IdSearch), SearchCaption);
     EnableWindow(Control(dialog, IdExit), TRUE);
     EnableWindow(Control(dialog, IdTermBox), TRUE);
     focus.GiveBack();
@@ -262,7 +262,7 @@ void SearchFlow(HWND dialog) {
     }
     const std::string term = ControlText(dialog, IdTermBox);
     FilterByTerm(term);
-    SetDlgItemTextA(dialog, IdFoundLabel, "Files found:");
+    SetDlgItemTextA(dialog, IdFoundLabel, FoundCaption);
     const std::string count = std::to_string(MatchCount()) + " / " + std::to_string(ScanCount());
     // Dark green when something matched, red when nothing did; in high contrast the system's text colour.
     ShowCountColour(MatchCount() != 0);
