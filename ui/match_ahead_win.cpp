@@ -2,7 +2,7 @@
 
 #include "base/system_win.h"
 #include "scan/name_match.h"
-#include "ui/control_ids.h"
+#include "ui/control_table.h"
 
 #include <algorithm>
 
