@@ -1,5 +1,6 @@
 #pragma once
 // The canvas: an owner-drawn static control that shows a picture drawn once into an off-screen bitmap.
+// Reads MainDialog (DrawDecoration, RedrawDecoration); writes no process-wide variable.
 #include "base/handle_win.h"
 
 #include <windows.h>
@@ -37,8 +38,9 @@ BOOL PaintCanvas(const CanvasSurface* surface, const DRAWITEMSTRUCT& item);
 // The surface of a canvas window while it lives; null for a window without one.
 CanvasSurface* SurfaceOfCanvas(HWND canvas);
 
-// Draws the picture into the surface of the main dialog's canvas, at the surface's DPI. Every call
-// draws the same picture: the colour sequence starts afresh and is never seeded.
+// Draws the picture into the surface of the main dialog's canvas, at the surface's DPI, each stroke
+// shown as it is drawn when the canvas is on screen. Every call draws the same picture: the colour
+// sequence starts afresh and is never seeded.
 void DrawDecoration();
 
 // The same into a surface made afresh while the dialog is shown, painted once at the end rather
