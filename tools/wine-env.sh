@@ -1,7 +1,8 @@
 # Sourced: the environment every Wine process of the project runs in.
 # PLOMAK_WINE_ROOT: folder holding the prefixes and scratch folders (inside the build folder).
 # PLOMAK_PREFIX_KIND: "test" (app data redirected per run through PLOMAK_APPDATA), "user" (plain prefix for
-# ./run), or "dpiN": a test prefix whose display has N dots per inch (120 is 125 %, 144 is 150 %, 192 is 200 %).
+# ./run), or "dpiN": a test prefix whose display has N dots per inch (120 is 125 %, 144 is 150 %, 192 is 200 %);
+# "dpiNhc" is the same in High Contrast Black's colours.
 : "${PLOMAK_WINE_ROOT:?PLOMAK_WINE_ROOT must name a folder inside the build folder}"
 : "${PLOMAK_PREFIX_KIND:=test}"
 export WINEPREFIX="$PLOMAK_WINE_ROOT/prefix-$PLOMAK_PREFIX_KIND"
@@ -39,6 +40,28 @@ plomak_install_fonts() {
     touch "$WINEPREFIX/.plomak-fonts"
 }
 
+# High Contrast Black's system colours, which the next process takes from the registry (Wine reports
+# high contrast off and cannot turn it on), and no visual style, as Windows draws its controls then.
+plomak_high_contrast_black() {
+    local reg="$WINEPREFIX/drive_c/plomak-high-contrast.reg" entry
+    {
+        printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Colors]\r\n'
+        for entry in "Background=0 0 0" "Window=0 0 0" "WindowText=255 255 255" "WindowFrame=255 255 255" \
+            "ButtonFace=0 0 0" "ButtonText=255 255 255" "ButtonShadow=128 128 128" "ButtonHilight=255 255 255" \
+            "ButtonLight=255 255 255" "ButtonDkShadow=255 255 255" "Hilight=26 235 255" "HilightText=0 0 0" \
+            "GrayText=63 242 63" "HotTrackingColor=255 255 0" "Menu=0 0 0" "MenuText=255 255 255" \
+            "MenuBar=0 0 0" "MenuHilight=26 235 255" "InfoWindow=0 0 0" "InfoText=255 255 255" \
+            "Scrollbar=0 0 0" "AppWorkspace=0 0 0" "ActiveTitle=0 0 0" "TitleText=255 255 255" \
+            "InactiveTitle=0 0 0" "InactiveTitleText=63 242 63" "ActiveBorder=0 0 0" "InactiveBorder=0 0 0"; do
+            printf '"%s"="%s"\r\n' "${entry%%=*}" "${entry#*=}"
+        done
+        printf '\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager]\r\n'
+        printf '"ThemeActive"="0"\r\n'
+    } >"$reg"
+    wine regedit /S "$(plomak_winpath "$reg")" >/dev/null 2>&1
+    rm -f "$reg"
+}
+
 # A new prefix where WINEPREFIX names one (about 11 s), in which a crashing program ends with its exit
 # code instead of waiting in the crash dialog; false when Wine could not make it. A command given
 # runs each step (runuser and env, for a prefix of another user).
@@ -68,10 +91,14 @@ plomak_prepare_prefix() {
             dpi[0-9]*)
                 # Wine takes the display's scale from these two values; the next process sees it.
                 dpi=${PLOMAK_PREFIX_KIND#dpi}
+                dpi=${dpi%hc}
                 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
                 wine reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' \
                     /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
                 ;;
+        esac
+        case $PLOMAK_PREFIX_KIND in
+            *hc) plomak_high_contrast_black ;;
         esac
         wineserver -w
         touch "$WINEPREFIX/.plomak-ready"

@@ -4,6 +4,7 @@
 #include "ui/dialog_host_win.h"
 #include "ui/layout.h"
 #include "ui/main_dialog_win.h"
+#include "ui/palette_win.h"
 
 #include <algorithm>
 #include <utility>
@@ -165,7 +166,7 @@ void PrintVersion(CanvasSurface& surface) {
     const int x = ScaleToDpi(VersionTextX, surface.dpi);
     const int y = ScaleToDpi(VersionTextY, surface.dpi);
     MoveToEx(dc, x, y, nullptr);
-    SetTextColor(dc, VersionTextColour);
+    SetTextColor(dc, DialogPalette().versionColour);
     SetBkColor(dc, 0);
     SetBkMode(dc, TRANSPARENT);
     TextOutA(dc, 0, 0, VersionText, sizeof VersionText - 1);
@@ -177,9 +178,20 @@ void PrintVersion(CanvasSurface& surface) {
     MoveToEx(dc, surface.x, surface.y, nullptr);
 }
 
+// The ground of the palette, which the picture is drawn over.
+void FillGround(CanvasSurface& surface, COLORREF colour) {
+    UniqueGdi brush(CreateSolidBrush(colour));
+    if (brush) {
+        const RECT all{0, 0, surface.width, surface.height};
+        FillRect(surface.dc.get(), &all, static_cast<HBRUSH>(brush.get()));
+    }
+}
+
 void DrawPicture(CanvasSurface& surface) {
+    const Palette& palette = DialogPalette();
+    FillGround(surface, palette.canvasFill);
     // Line i covers every pixel with x + y == i except its end pixel on row 0, which keeps the fill.
-    const int lines = GradientLineCountAtDpi(surface.dpi);
+    const int lines = palette.gradient ? GradientLineCountAtDpi(surface.dpi) : 0;
     for (int i = 0; i < lines; ++i) {
         const int grey = GradientGrey(i, surface.dpi);
         StrokeLine(surface, 0, i, i, 0, RGB(grey, grey, grey));
@@ -187,7 +199,7 @@ void DrawPicture(CanvasSurface& surface) {
     JitterSequence jitter;
     const int penWidth = EmblemPenWidth(surface.dpi);
     for (const EmblemShape& shape : EmblemShapes(surface.dpi)) {
-        const COLORREF colour = JitteredGrey(jitter.Next());
+        const COLORREF colour = palette.jitteredStrokes ? JitteredGrey(jitter.Next()) : palette.strokeColour;
         if (shape.kind == EmblemShape::Box) {
             StrokeRoundedBox(surface, shape, colour);
         } else {

@@ -2,7 +2,9 @@
 
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
+#include "ui/accessibility_win.h"
 #include "ui/dialog_host_win.h"
+#include "ui/palette_win.h"
 #include "ui/search_flow_win.h"
 #include "ui/term_box_win.h"
 
@@ -79,12 +81,19 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             // F1, wherever the focus is: the control's default handling hands it up to the dialog.
             OpenHelpPage();
             return 1;
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE:
+            // High contrast turned on or off, or other system colours: drawn again when the palette
+            // changed with it.
+            UsePalette(dialog, SystemPalette());
+            return 0;
         case WM_DPICHANGED:
             return OnDpiChanged(dialog, wParam, lParam);
         case WM_DESTROY:
             StopRequested = true;
             EndIdleWalk();
             RestoreTermEdit();
+            EndAccessibility();
             return 0;
         default:
             return 0;

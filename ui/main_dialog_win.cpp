@@ -7,6 +7,7 @@
 #include "ui/dialog_template.h"
 #include "ui/dpi_win.h"
 #include "ui/layout.h"
+#include "ui/palette_win.h"
 
 const char kDialogTitle[] = PLOMAK_TITLE;
 
@@ -172,10 +173,12 @@ HWND BuildMainDialog() {
     add({.kind = ControlKind::Label, .id = IdCountLabel});
     SetControlColours(IdCountLabel, DefaultColour, TransparentColour);
     add({.kind = ControlKind::Label, .id = IdHelpLink, .text = "[?]", .style = kHelpLinkStyle});
-    SetControlColours(IdHelpLink, 0xFF0000, TransparentColour);
+
     add({.kind = ControlKind::Label, .id = IdFolderLabel, .text = folder, .style = kFolderLabelStyle});
     SetControlColours(IdFolderLabel, DefaultColour, TransparentColour);
     add({.kind = ControlKind::Button, .id = IdSearch, .text = "&Search"});
     add({.kind = ControlKind::Button, .id = IdExit, .text = "E&xit"});
+    // The link's colour, and the picture's, once it is drawn.
+    TakeSystemPalette();
     return dialog;
 }

@@ -7,9 +7,11 @@
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
 #include "scan/scan_win.h"
+#include "ui/accessibility_win.h"
 #include "ui/dialog_host_win.h"
 #include "ui/layout.h"
 #include "ui/main_dialog_win.h"
+#include "ui/palette_win.h"
 
 #include <functional>
 #include <memory>
@@ -138,6 +140,7 @@ public:
             shown_ = now;
             const std::string text = std::to_string(ScanList.size()) + " files";
             SetDlgItemTextA(dialog_, IdFoundLabel, text.c_str());
+            AnnounceLiveText(GetDlgItem(dialog_, IdFoundLabel));
         }
         return PumpDuringScan();
     }
@@ -223,8 +226,6 @@ SearchOutcome RunSearch(HWND dialog) {
 
 namespace {
 
-constexpr COLORREF kFoundColour = 0x006400;    // dark green
-constexpr COLORREF kNotFoundColour = 0x0000FF;  // red
 constexpr DWORD kResultPauseMs = 650;
 
 UniqueGdi CountFont;
@@ -242,8 +243,8 @@ HFONT MakeCountFont() {
 
 bool DialogEnded(HWND dialog) { return !IsWindow(dialog); }
 
-// What was painted reaches the screen now, before a pause that handles no messages. Windows may
-// still hold the thread's last drawing calls in its batch. Wine paints into an off-screen copy of
+// What was painted reaches the screen now, before a pause that takes no input and paints nothing.
+// Windows may still hold the thread's last drawing calls in its batch. Wine paints into an off-screen copy of
 // the window and copies it to the screen only when the thread waits for messages, or once it has
 // drawn for 50 ms; a wait of no time that no input can end makes it copy, and takes no message.
 void ShowWhatWasPainted() {
@@ -263,20 +264,25 @@ void SearchFlow(HWND dialog) {
     FilterByTerm(term);
     SetDlgItemTextA(dialog, IdFoundLabel, "Files found:");
     const std::string count = std::to_string(MatchCount()) + " / " + std::to_string(ScanCount());
-    SetControlColours(IdCountLabel, MatchCount() != 0 ? kFoundColour : kNotFoundColour, TransparentColour);
+    // Dark green when something matched, red when nothing did; in high contrast the system's text colour.
+    ShowCountColour(MatchCount() != 0);
     HWND countLabel = GetDlgItem(dialog, IdCountLabel);
     CountFont.reset(MakeCountFont());
     SendMessageA(countLabel, WM_SETFONT, reinterpret_cast<WPARAM>(CountFont.get()), TRUE);
     SetWindowTextA(countLabel, count.c_str());
+    AnnounceResult(dialog, count);
     PumpOneMessage();
     if (DialogEnded(dialog)) {
         return;
     }
-    // The pause handles no messages: paint the result now, so it stays on screen all through it.
+    // The pause handles no input and no paint: paint the result now, so it stays on screen all
+    // through it.
     RedrawWindow(GetDlgItem(dialog, IdFoundLabel), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     RedrawWindow(countLabel, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     ShowWhatWasPainted();
-    Sleep(kResultPauseMs);
+    // No input is taken during the pause, but a screen reader's queries are answered: the count is
+    // read while it shows.
+    PauseAnsweringQueries(kResultPauseMs);
     SetForegroundWindow(dialog);
     SetFocus(GetDlgItem(dialog, IdExit));
     if (MatchCount() > 0) {

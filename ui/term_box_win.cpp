@@ -3,6 +3,7 @@
 #include "base/shared_state.h"
 #include "history/history.h"
 #include "history/history_win.h"
+#include "ui/accessibility_win.h"
 #include "ui/dialog_host_win.h"
 #include "ui/layout.h"
 #include "ui/main_dialog_win.h"
@@ -35,6 +36,8 @@ void FillTermBox(HWND dialog) {
     const PixelRect rect = LayoutAtDpi(MainDialogDpi).RectOf(IdTermBox);
     AddControl({.kind = ControlKind::ComboBox, .id = IdTermBox, .x = rect.left, .y = rect.top, .width = rect.Width(),
                 .height = rect.Height(), .items = TermBoxItems});
+    // Every control exists now: named before the focus comes, which is when a screen reader reads.
+    SetUpAccessibility(dialog);
     SetForegroundWindow(GetAncestor(dialog, GA_ROOT));
     SetFocus(GetDlgItem(dialog, IdTermBox));
     TermBoxEdit = GetWindow(GetDlgItem(dialog, IdTermBox), GW_CHILD);

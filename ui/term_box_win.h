@@ -3,8 +3,9 @@
 #include <windows.h>
 
 
-// Creates the term box filled with the remembered terms of SearchRoot and gives it the focus; its
-// edit field is the one the Delete key is watched in.
+// Creates the term box filled with the remembered terms of SearchRoot, sets up what assistive
+// technology is told of the dialog's controls, and gives the box the focus; its edit field is the
+// one the Delete key is watched in.
 void FillTermBox(HWND dialog);
 
 // WM_CTLCOLORLISTBOX: the first time the list is drawn with the focus in the edit field, the

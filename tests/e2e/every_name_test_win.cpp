@@ -6,6 +6,7 @@
 #include "history/history_win.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/scenario_win.h"
+#include "tests/history/history_files_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 #include "tests/scan/test_files_win.h"
 #include "ui/main_dialog_win.h"
@@ -64,20 +65,16 @@ bool SetClipboardUnicode(const std::wstring& text) {
     return placed;
 }
 
-class EveryName : public ::testing::Test {
+class EveryName : public history_test::FreshRoaming {
 protected:
     void SetUp() override {
         ASSERT_EQ(GetACP(), 65001u) << "the test program should run under UTF-8";
-        for (int n = 1; n <= 3; ++n) {
-            RemoveTree(RoamingAppData() + HistoryFileName(n));
-        }
+        FreshRoaming::SetUp();
         playlisttest::PlaceLauncher(cwd);
     }
     void TearDown() override {
         program.Kill();
-        for (int n = 1; n <= 3; ++n) {
-            RemoveTree(RoamingAppData() + HistoryFileName(n));
-        }
+        FreshRoaming::TearDown();
     }
 
     TempDir temp;

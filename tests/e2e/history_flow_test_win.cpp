@@ -4,6 +4,7 @@
 #include "history/history_win.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/scenario_win.h"
+#include "tests/history/history_files_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 #include "ui/main_dialog_win.h"
 
@@ -24,19 +25,15 @@ constexpr DWORD kWait = kScenarioWait;
 // The history file as the program would read it back: its decrypted record.
 std::string HistoryRecordOf(int number) { return ReadHistoryFile(RoamingAppData() + HistoryFileName(number)); }
 
-class HistoryFlow : public ::testing::Test {
+class HistoryFlow : public history_test::FreshRoaming {
 protected:
     void SetUp() override {
-        RemoveTree(RoamingAppData() + "plomak.001");
-        RemoveTree(RoamingAppData() + "plomak.002");
-        RemoveTree(RoamingAppData() + "plomak.003");
+        FreshRoaming::SetUp();
         playlisttest::PlaceLauncher(cwd);
     }
     void TearDown() override {
         program.Kill();
-        for (int n = 1; n <= 3; ++n) {
-            RemoveTree(RoamingAppData() + HistoryFileName(n));
-        }
+        FreshRoaming::TearDown();
     }
 
     HWND Start(const std::string& folder, const std::string& record) {

@@ -1,5 +1,6 @@
 // The "[?]" link of the real program: the shell opens the help page with the user's http handler,
 // here the test launcher, so nothing reaches the network; the dialog stays, a scan goes on.
+#include "tests/e2e/accessibility_probe_win.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/scenario_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -91,20 +93,34 @@ protected:
     std::optional<HttpHandlerGuard> guard;
 };
 
-// F1, Windows' key for help, opens the same page wherever the focus is.
-TEST_F(LinkTest, F1OpensTheHelpPageAndTheDialogStays) {
+// F1, Windows' key for help, opens the same page wherever the focus is; so does the link's default
+// action, as a screen reader in another process does it.
+TEST_F(LinkTest, F1AndTheLinksDefaultActionOpenTheHelpPageAndTheDialogStays) {
+    const ComApartment apartment;
     const std::string tree = temp.Sub("tree", true);
     ASSERT_TRUE(WriteFileBytes(tree + "\\clip.avi", "x"));
-    HWND dialog = Start(tree);
-    PressKey(VK_F1);
-    ASSERT_TRUE(playlisttest::WaitForFile(record + ".tail", kWait));
-    EXPECT_EQ(OpenedAddress(record), PLOMAK_HELP_PAGE_ADDRESS);
-    Sleep(500);
-    EXPECT_TRUE(program.Running());
-    EXPECT_TRUE(IsWindowVisible(dialog));
-    EXPECT_EQ(Control(dialog, IdCountLabel).text, "");
-    PressKey(VK_ESCAPE);
-    EXPECT_EQ(ExitCode(), 0u);
+    struct Row {
+        const char* name;
+        std::function<void(HWND)> open;
+    };
+    const Row rows[] = {
+        {"F1", [](HWND) { PressKey(VK_F1); }},
+        {"default action", [](HWND dialog) { ASSERT_TRUE(DoDefaultAction(GetDlgItem(dialog, IdHelpLink))); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RemoveTree(record + ".tail");
+        HWND dialog = Start(tree);
+        row.open(dialog);
+        ASSERT_TRUE(playlisttest::WaitForFile(record + ".tail", kWait));
+        EXPECT_EQ(OpenedAddress(record), PLOMAK_HELP_PAGE_ADDRESS);
+        Sleep(500);
+        EXPECT_TRUE(program.Running());
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_EQ(Control(dialog, IdCountLabel).text, "");
+        PressKey(VK_ESCAPE);
+        EXPECT_EQ(ExitCode(), 0u);
+    }
 }
 
 TEST_F(LinkTest, F1DuringAScanOpensThePageAndTheScanGoesOn) {

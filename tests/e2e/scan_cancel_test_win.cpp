@@ -13,6 +13,14 @@ namespace {
 
 using namespace e2e;
 
+// The program started on a tree of its test's, with its dialog ready.
+HWND StartOnTree(Program& program, const TempDir& temp, const char* unixTree) {
+    std::string tree = std::string("Z:") + unixTree;
+    std::replace(tree.begin(), tree.end(), '/', '\\');
+    EXPECT_TRUE(program.Start("\"" + tree + "\"", temp.Path()));
+    return WaitForReadyDialog(program.Pid());
+}
+
 HWND FocusOf(HWND dialog) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
@@ -23,8 +31,6 @@ HWND FocusOf(HWND dialog) {
 // The button that reads "&Cancel" has the focus during the scan: a click on it, Enter and Space
 // each cancel.
 TEST(SearchE2ETest, CancelDuringAMillionFileScanIsHandledAndStopsAtAMultipleOf200) {
-    std::string tree = "Z:" PLOMAK_MILLION_TREE;
-    std::replace(tree.begin(), tree.end(), '/', '\\');
     struct Row {
         const char* name;
         std::function<void(HWND)> start;
@@ -39,8 +45,7 @@ TEST(SearchE2ETest, CancelDuringAMillionFileScanIsHandledAndStopsAtAMultipleOf20
         SCOPED_TRACE(row.name);
         TempDir temp;
         Program program(temp.Sub("bin"));
-        ASSERT_TRUE(program.Start("\"" + tree + "\"", temp.Path()));
-        HWND dialog = WaitForReadyDialog(program.Pid());
+        HWND dialog = StartOnTree(program, temp, PLOMAK_MILLION_TREE);
         ASSERT_NE(dialog, nullptr);
         TypeText("no such name here");
         row.start(dialog);
@@ -70,12 +75,9 @@ TEST(SearchE2ETest, CancelDuringAMillionFileScanIsHandledAndStopsAtAMultipleOf20
 // A scan that runs to its end gives the focus back where it was: in the term box, while the
 // count shows.
 TEST(SearchE2ETest, TheFocusGoesBackAfterTheScan) {
-    std::string tree = "Z:" PLOMAK_LARGE_TREE;
-    std::replace(tree.begin(), tree.end(), '/', '\\');
     TempDir temp;
     Program program(temp.Sub("bin"));
-    ASSERT_TRUE(program.Start("\"" + tree + "\"", temp.Path()));
-    HWND dialog = WaitForReadyDialog(program.Pid());
+    HWND dialog = StartOnTree(program, temp, PLOMAK_LARGE_TREE);
     ASSERT_NE(dialog, nullptr);
     TypeText("no such name here");
     PressKey(VK_RETURN);

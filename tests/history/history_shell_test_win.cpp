@@ -52,6 +52,35 @@ protected:
         ASSERT_EQ(ReadHistoryFile(Roaming(n)), record);
     }
     std::string RoamingFolderPath() const { return RoamingPath(); }
+    // With file 1 holding "D:\\Films\\|cat": loads, then remembers and forgets for that folder and
+    // remembers for a new one, all in bounded time, and finds the files holding the edits.
+    void ExpectEditsInBoundedTime() const {
+        LoadHistory();
+        const ULONGLONG start = GetTickCount64();
+        RememberTerm("D:\\Films\\", "dog");
+        ForgetTerm("D:\\Films\\", "cat");
+        RememberTerm("E:\\New\\", "owl");
+        EXPECT_LT(GetTickCount64() - start, 2000u);
+        EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|dog");
+        EXPECT_EQ(ReadHistoryFile(Roaming(2)), "E:\\New\\|owl");
+    }
+    // One edit of a folder's terms, and the record that history file holds right after it.
+    struct Edit {
+        std::string folder;
+        std::string term;
+        int file = 0;
+        std::string record;
+    };
+    // Remembers (or forgets) each row's term for its folder in turn, checking its file after each.
+    void Remember(std::initializer_list<Edit> edits) const { Make(edits, RememberTerm); }
+    void Forget(std::initializer_list<Edit> edits) const { Make(edits, ForgetTerm); }
+    void Make(std::initializer_list<Edit> edits, void (*edit)(const std::string&, const std::string&)) const {
+        for (const Edit& row : edits) {
+            SCOPED_TRACE(row.folder + " " + testing::PrintToString(row.term));
+            edit(row.folder, row.term);
+            EXPECT_EQ(ReadHistoryFile(Roaming(row.file)), row.record);
+        }
+    }
 
     std::string work;
 };
@@ -195,17 +224,13 @@ TEST_F(History, LoadReadsPastGaps) {
     EXPECT_EQ(HistoryFolders, Names({"D:\\Films\\", "C:\\Music\\", "E:\\Gap\\", "G:\\Far\\"}));
     EXPECT_EQ(HistoryTerms, Names({"cat\ndog", "", "owl", "fox"}));
     // The gap's folder is offered, and its term goes into its own record.
-    SearchRoot = "E:\\Gap\\";
-    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"owl"}));
-    RememberTerm(SearchRoot, "bat");
-    EXPECT_EQ(ReadHistoryFile(Roaming(4)), "E:\\Gap\\|owl\nbat");
+    EXPECT_EQ(OfferedTerms("E:\\Gap\\"), Names({"owl"}));
+    Remember({{"E:\\Gap\\", "bat", 4, "E:\\Gap\\|owl\nbat"}});
     // New folders take the free numbers from the first on.
-    SearchRoot = "F:\\New\\";
-    RememberTerm(SearchRoot, "cat");
-    EXPECT_EQ(ReadHistoryFile(Roaming(3)), "F:\\New\\|cat");
-    SearchRoot = "H:\\Newer\\";
-    RememberTerm(SearchRoot, "cat");
-    EXPECT_EQ(ReadHistoryFile(Roaming(5)), "H:\\Newer\\|cat");
+    Remember({
+        {"F:\\New\\", "cat", 3, "F:\\New\\|cat"},
+        {"H:\\Newer\\", "cat", 5, "H:\\Newer\\|cat"}
+    });
     EXPECT_EQ(HistorySlots, (std::vector<int>{1, 2, 3, 4, 5, 1000}));
     EXPECT_EQ(Listing(RoamingFolderPath()), Names({"plomak.001", "plomak.002", "plomak.003", "plomak.004", "plomak.005",
                                                    "plomak.1000", "plomak.lock"}));
@@ -223,9 +248,7 @@ TEST_F(History, FilesWithoutRecordCountButHaveNoEntry) {
     EXPECT_EQ(HistoryFolders, Names({"D:\\Films\\", "C:\\Music\\", "E:\\Bar\\"}));
     EXPECT_EQ(HistoryTerms, Names({"cat", "", "ca"}));
     // Their numbers stay taken: a new folder goes after them.
-    SearchRoot = "F:\\New\\";
-    RememberTerm(SearchRoot, "cat");
-    EXPECT_EQ(ReadHistoryFile(Roaming(7)), "F:\\New\\|cat");
+    Remember({{"F:\\New\\", "cat", 7, "F:\\New\\|cat"}});
     EXPECT_EQ(e2e::ReadFileBytes(Roaming(2)), "");
 }
 
@@ -270,18 +293,14 @@ TEST_F(History, LoadBringsInPastAMissingFirstFile) {
 }
 
 TEST_F(History, RememberWritesTheFolderRecord) {
-    SearchRoot = "D:\\Films\\";
     LoadHistory();
-    RememberTerm(SearchRoot, "cat");
-    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat");
+    Remember({{"D:\\Films\\", "cat", 1, "D:\\Films\\|cat"}});
     // The table is what the files now hold.
     EXPECT_EQ(HistorySlots, (std::vector<int>{1}));
     EXPECT_EQ(HistoryTerms, Names({"cat"}));
     LoadHistory();
-    SearchRoot = "d:\\FILMS\\";
-    EXPECT_EQ(FindHistoryEntry(SearchRoot), 0);
-    RememberTerm(SearchRoot, "Dog");
-    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat\nDog");
+    EXPECT_EQ(FindHistoryEntry("d:\\FILMS\\"), 0);
+    Remember({{"d:\\FILMS\\", "Dog", 1, "D:\\Films\\|cat\nDog"}});
     EXPECT_EQ(FindHistoryEntry("D:\\Music\\"), -1);
 }
 
@@ -297,16 +316,13 @@ TEST_F(History, RememberWritesNothingForPresentOrUnstorableTerms) {
     };
     for (const auto& [folder, term] : cases) {
         SCOPED_TRACE(std::string(folder) + " + " + testing::PrintToString(std::string(term)));
-        SearchRoot = folder;
-        RememberTerm(SearchRoot, term);
+        RememberTerm(folder, term);
         EXPECT_EQ(e2e::ReadFileBytes(Roaming(1)), first);
         EXPECT_EQ(e2e::ReadFileBytes(Roaming(2)), second);
         EXPECT_FALSE(FileExists(Roaming(3)));
     }
     // The search still remembers a good term for the same folder afterwards.
-    SearchRoot = "E:\\Empty\\";
-    RememberTerm(SearchRoot, "dog");
-    EXPECT_EQ(ReadHistoryFile(Roaming(2)), "E:\\Empty\\|dog");
+    Remember({{"E:\\Empty\\", "dog", 2, "E:\\Empty\\|dog"}});
 }
 
 TEST_F(History, ForgetRemovesFromTableAndFile) {
@@ -314,29 +330,24 @@ TEST_F(History, ForgetRemovesFromTableAndFile) {
     Store(2, "D:\\Films\\|red\ngreen\nblue");
     Store(3, "E:\\Old\\|red\n\nblue");
     LoadHistory();
-    SearchRoot = "d:\\films\\";
-    ForgetTerm(SearchRoot, "GREEN");
+    ForgetTerm("d:\\films\\", "GREEN");
     EXPECT_EQ(HistoryTerms[1], "red\nblue");
     EXPECT_EQ(ReadHistoryFile(Roaming(2)), "D:\\Films\\|red\nblue");
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), "C:\\Other\\|green");
 
     const std::string before = e2e::ReadFileBytes(Roaming(2));
-    ForgetTerm(SearchRoot, "yellow");
-    ForgetTerm(SearchRoot, "");
+    ForgetTerm("d:\\films\\", "yellow");
+    ForgetTerm("d:\\films\\", "");
     EXPECT_EQ(e2e::ReadFileBytes(Roaming(2)), before);
-    SearchRoot = "F:\\None\\";
-    ForgetTerm(SearchRoot, "red");
+    ForgetTerm("F:\\None\\", "red");
     EXPECT_FALSE(FileExists(Roaming(4)));
 
     // An empty entry that an older file holds still goes.
-    SearchRoot = "E:\\Old\\";
-    ForgetTerm(SearchRoot, "");
+    ForgetTerm("E:\\Old\\", "");
     EXPECT_EQ(HistoryTerms[2], "red\nblue");
     EXPECT_EQ(ReadHistoryFile(Roaming(3)), "E:\\Old\\|red\nblue");
 
-    SearchRoot = "C:\\Other\\";
-    ForgetTerm(SearchRoot, "green");
-    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "C:\\Other\\|");
+    Forget({{"C:\\Other\\", "green", 1, "C:\\Other\\|"}});
 }
 
 // Closes a handle after a pause, from a thread of its own: another program letting go of a file.
@@ -386,16 +397,12 @@ TEST_F(History, LockedFilesAtLoad) {
     LoadHistory();
     EXPECT_EQ(HistorySlots, (std::vector<int>{1, 3}));
     EXPECT_EQ(FindHistoryEntry("C:\\Music\\"), -1);
-    SearchRoot = "F:\\New\\";
-    RememberTerm(SearchRoot, "new");
-    EXPECT_EQ(ReadHistoryFile(Roaming(4)), "F:\\New\\|new");
+    Remember({{"F:\\New\\", "new", 4, "F:\\New\\|new"}});
     // Free again before the folder's term is remembered: the edit reads it and adds to it.
     CloseHandle(held);
-    SearchRoot = "C:\\Music\\";
-    RememberTerm(SearchRoot, "bat");
-    EXPECT_EQ(ReadHistoryFile(Roaming(2)), "C:\\Music\\|owl\nbat");
+    Remember({{"C:\\Music\\", "bat", 2, "C:\\Music\\|owl\nbat"}});
     EXPECT_EQ(HistorySlots, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"owl", "bat"}));
+    EXPECT_EQ(OfferedTerms("C:\\Music\\"), Names({"owl", "bat"}));
     EXPECT_EQ(Listing(RoamingFolderPath()),
               Names({"plomak.001", "plomak.002", "plomak.003", "plomak.004", "plomak.lock"}));
 }
@@ -405,16 +412,14 @@ TEST_F(History, StillLockedAtAnEditItsFolderGetsASecondRecordOfferedWithTheFirst
     LoadHistory();
     HANDLE held = HoldWithoutSharing(Roaming(1));
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    SearchRoot = "D:\\Films\\";
-    RememberTerm(SearchRoot, "dog");
+    RememberTerm("D:\\Films\\", "dog");
     CloseHandle(held);
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat");
     EXPECT_EQ(ReadHistoryFile(Roaming(2)), "D:\\Films\\|dog");
     // Nothing hides the other: both are offered at the next start, and forgetting reaches both.
     LoadHistory();
-    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"cat", "dog"}));
-    RememberTerm(SearchRoot, "owl");
-    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat\nowl");
+    EXPECT_EQ(OfferedTerms("D:\\Films\\"), Names({"cat", "dog"}));
+    Remember({{"D:\\Films\\", "owl", 1, "D:\\Films\\|cat\nowl"}});
     EXPECT_EQ(ReadHistoryFile(Roaming(2)), "D:\\Films\\|dog");
 }
 
@@ -425,7 +430,6 @@ TEST_F(History, StillLockedAtAnEditItsFolderGetsASecondRecordOfferedWithTheFirst
 TEST_F(History, ReadForAMomentAtAnEditTheEditStillGoesIntoTheRecord) {
     Store(1, "D:\\Films\\|cat");
     LoadHistory();
-    SearchRoot = "D:\\Films\\";
     const auto reader = [&] {
         return CreateFileA(Roaming(1).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -434,7 +438,7 @@ TEST_F(History, ReadForAMomentAtAnEditTheEditStillGoesIntoTheRecord) {
         HANDLE reading = reader();
         ASSERT_NE(reading, INVALID_HANDLE_VALUE);
         LetGoLater release(reading, 100);
-        RememberTerm(SearchRoot, "dog");
+        RememberTerm("D:\\Films\\", "dog");
     }
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat\ndog");
     EXPECT_FALSE(FileExists(Roaming(2)));
@@ -442,11 +446,11 @@ TEST_F(History, ReadForAMomentAtAnEditTheEditStillGoesIntoTheRecord) {
         HANDLE reading = reader();
         ASSERT_NE(reading, INVALID_HANDLE_VALUE);
         LetGoLater release(reading, 100);
-        ForgetTerm(SearchRoot, "cat");
+        ForgetTerm("D:\\Films\\", "cat");
     }
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|dog");
     LoadHistory();
-    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"dog"}));
+    EXPECT_EQ(OfferedTerms("D:\\Films\\"), Names({"dog"}));
 }
 
 TEST_F(History, AReadOnlyRecordKeepsItsTermsAndNewOnesGoIntoASecondRecord) {
@@ -455,16 +459,15 @@ TEST_F(History, AReadOnlyRecordKeepsItsTermsAndNewOnesGoIntoASecondRecord) {
     SetFileAttributesA(Roaming(1).c_str(), FILE_ATTRIBUTE_READONLY);
     const std::string before = e2e::ReadFileBytes(Roaming(1));
     LoadHistory();
-    SearchRoot = "D:\\Films\\";
-    RememberTerm(SearchRoot, "dog");
-    RememberTerm(SearchRoot, "elk");
-    ForgetTerm(SearchRoot, "dog");
+    RememberTerm("D:\\Films\\", "dog");
+    RememberTerm("D:\\Films\\", "elk");
+    ForgetTerm("D:\\Films\\", "dog");
     SetFileAttributesA(Roaming(1).c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(e2e::ReadFileBytes(Roaming(1)), before);
     EXPECT_EQ(ReadHistoryFile(Roaming(3)), "D:\\Films\\|elk");
     EXPECT_FALSE(FileExists(Roaming(4)));
     LoadHistory();
-    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"cat", "elk"}));
+    EXPECT_EQ(OfferedTerms("D:\\Films\\"), Names({"cat", "elk"}));
 }
 
 TEST_F(History, RecordsOfOneFolderAreOneFolder) {
@@ -473,31 +476,28 @@ TEST_F(History, RecordsOfOneFolderAreOneFolder) {
     Store(4, "d:/films/|Dog\nbird\ncat");
     Store(5, "D:\\Films\\|fish");
     LoadHistory();
-    SearchRoot = "D:\\Films\\";
-    EXPECT_EQ(FindHistoryEntry(SearchRoot), 0);
-    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"cat", "dog", "bird", "fish"}));
+    EXPECT_EQ(FindHistoryEntry("D:\\Films\\"), 0);
+    EXPECT_EQ(OfferedTerms("D:\\Films\\"), Names({"cat", "dog", "bird", "fish"}));
     const std::string second = e2e::ReadFileBytes(Roaming(4));
 
     // Remembered into the first record, and only when no record holds the term.
     for (const char* present : {"BIRD", "fish", "Cat"}) {
         SCOPED_TRACE(present);
-        RememberTerm(SearchRoot, present);
+        RememberTerm("D:\\Films\\", present);
         EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat\ndog");
     }
-    RememberTerm(SearchRoot, "cow");
-    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat\ndog\ncow");
+    Remember({{"D:\\Films\\", "cow", 1, "D:\\Films\\|cat\ndog\ncow"}});
     EXPECT_EQ(e2e::ReadFileBytes(Roaming(4)), second);
 
     // Forgotten from each record that holds it; other folders keep theirs.
-    ForgetTerm(SearchRoot, "CAT");
-    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|dog\ncow");
+    Forget({{"D:\\Films\\", "CAT", 1, "D:\\Films\\|dog\ncow"}});
     EXPECT_EQ(ReadHistoryFile(Roaming(4)), "d:/films/|Dog\nbird");
     EXPECT_EQ(ReadHistoryFile(Roaming(2)), "C:\\Music\\|cat");
     EXPECT_EQ(ReadHistoryFile(Roaming(5)), "D:\\Films\\|fish");
     EXPECT_EQ(HistoryTerms, Names({"dog\ncow", "cat", "Dog\nbird", "fish"}));
-    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"dog", "cow", "bird", "fish"}));
-    ForgetTerm(SearchRoot, "dog");
-    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"cow", "bird", "fish"}));
+    EXPECT_EQ(OfferedTerms("D:\\Films\\"), Names({"dog", "cow", "bird", "fish"}));
+    ForgetTerm("D:\\Films\\", "dog");
+    EXPECT_EQ(OfferedTerms("D:\\Films\\"), Names({"cow", "bird", "fish"}));
 }
 
 TEST_F(History, SpellingsOfOneFolder) {
@@ -521,17 +521,13 @@ TEST_F(History, SpellingsOfOneFolder) {
         EXPECT_EQ(FindHistoryEntry(row.spelling), row.entry);
     }
     // A term remembered under any spelling goes into the one record, which keeps its own text.
-    SearchRoot = "C:/Videos/";
-    EXPECT_EQ(OfferedTerms(SearchRoot), Names({"cat"}));
-    RememberTerm(SearchRoot, "fox");
-    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "C:\\Videos\\|cat\nfox");
-    SearchRoot = "C:\\Old\\";
-    RememberTerm(SearchRoot, "bat");
-    EXPECT_EQ(ReadHistoryFile(Roaming(2)), "C:/Old/\\|owl\nbat");
+    EXPECT_EQ(OfferedTerms("C:/Videos/"), Names({"cat"}));
+    Remember({
+        {"C:/Videos/", "fox", 1, "C:\\Videos\\|cat\nfox"},
+        {"C:\\Old\\", "bat", 2, "C:/Old/\\|owl\nbat"}
+    });
     // A new folder given with a trailing slash is stored in the form the scan gives it.
-    SearchRoot = "E:/New/";
-    RememberTerm(SearchRoot, "new");
-    EXPECT_EQ(ReadHistoryFile(Roaming(4)), "E:/New\\|new");
+    Remember({{"E:/New/", "new", 4, "E:/New\\|new"}});
     EXPECT_EQ(HistorySlots, (std::vector<int>{1, 2, 3, 4}));
 }
 
@@ -543,26 +539,21 @@ TEST_F(History, EditsApplyToTheFilesAsTheyAre) {
     // Another plomak meanwhile: a term for the same folder, and a new folder.
     Store(1, "D:\\Films\\|cat\nowl");
     Store(2, "E:\\Other\\|bat");
-    SearchRoot = "D:\\Films\\";
-    RememberTerm(SearchRoot, "dog");
-    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat\nowl\ndog");
-    SearchRoot = "F:\\Mine\\";
-    RememberTerm(SearchRoot, "fox");
-    EXPECT_EQ(ReadHistoryFile(Roaming(2)), "E:\\Other\\|bat");
+    Remember({
+        {"D:\\Films\\", "dog", 1, "D:\\Films\\|cat\nowl\ndog"},
+        {"F:\\Mine\\", "fox", 2, "E:\\Other\\|bat"}
+    });
     EXPECT_EQ(ReadHistoryFile(Roaming(3)), "F:\\Mine\\|fox");
     EXPECT_EQ(HistoryFolders, Names({"D:\\Films\\", "E:\\Other\\", "F:\\Mine\\"}));
 
     // Another one forgot a term and remembered one since: forgetting keeps what it did.
     Store(1, "D:\\Films\\|owl\ndog\nelk");
-    SearchRoot = "D:\\Films\\";
-    ForgetTerm(SearchRoot, "dog");
-    EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|owl\nelk");
+    Forget({{"D:\\Films\\", "dog", 1, "D:\\Films\\|owl\nelk"}});
     EXPECT_EQ(HistoryTerms[0], "owl\nelk");
     // A term another one already remembered is not written twice.
     Store(2, "E:\\Other\\|bat\nemu");
     const std::string before = e2e::ReadFileBytes(Roaming(2));
-    SearchRoot = "E:\\Other\\";
-    RememberTerm(SearchRoot, "EMU");
+    RememberTerm("E:\\Other\\", "EMU");
     EXPECT_EQ(e2e::ReadFileBytes(Roaming(2)), before);
     EXPECT_EQ(HistoryTerms[1], "bat\nemu");
 }
@@ -587,16 +578,7 @@ TEST_F(History, EditsWhateverBecameOfTheLockFile) {
         SCOPED_TRACE(row.name);
         Store(1, "D:\\Films\\|cat");
         row.make(lock);
-        LoadHistory();
-        SearchRoot = "D:\\Films\\";
-        const ULONGLONG start = GetTickCount64();
-        RememberTerm(SearchRoot, "dog");
-        ForgetTerm(SearchRoot, "cat");
-        SearchRoot = "E:\\New\\";
-        RememberTerm(SearchRoot, "owl");
-        EXPECT_LT(GetTickCount64() - start, 2000u);
-        EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|dog");
-        EXPECT_EQ(ReadHistoryFile(Roaming(2)), "E:\\New\\|owl");
+        ExpectEditsInBoundedTime();
         SetFileAttributesA(lock.c_str(), FILE_ATTRIBUTE_NORMAL);
         e2e::RemoveTree(RoamingFolderPath());
     }
@@ -637,14 +619,7 @@ TEST_F(History, ALockFileThatIsALinkIsNotUsedAndNothingIsWrittenThroughIt) {
         if (row.dangling) {
             ASSERT_TRUE(DeleteFileA(row.leadsTo.c_str()));
         }
-        LoadHistory();
-        const ULONGLONG start = GetTickCount64();
-        RememberTerm("D:\\Films\\", "dog");
-        ForgetTerm("D:\\Films\\", "cat");
-        RememberTerm("E:\\New\\", "owl");
-        EXPECT_LT(GetTickCount64() - start, 2000u);
-        EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|dog");
-        EXPECT_EQ(ReadHistoryFile(Roaming(2)), "E:\\New\\|owl");
+        ExpectEditsInBoundedTime();
         EXPECT_EQ(e2e::ReadFileBytes(target), "IMPORTANT");
         EXPECT_EQ(Listing(folder), Names({"inside.txt"}));
         EXPECT_EQ(e2e::ReadFileBytes(folder + "\\inside.txt"), "inside");
@@ -664,7 +639,6 @@ TEST_F(History, ALockFileThatIsALinkIsNotUsedAndNothingIsWrittenThroughIt) {
 TEST_F(History, EditsWaitForTheLock) {
     Store(1, "D:\\Films\\|cat");
     LoadHistory();
-    SearchRoot = "D:\\Films\\";
     HANDLE held = HoldWithoutSharing(roaming + "plomak.lock");
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     {
@@ -672,14 +646,14 @@ TEST_F(History, EditsWaitForTheLock) {
         LetGoLater release(held, 400);
         const ULONGLONG start = GetTickCount64();
         Store(1, "D:\\Films\\|cat\nowl");  // what it wrote while holding the lock
-        RememberTerm(SearchRoot, "dog");
+        RememberTerm("D:\\Films\\", "dog");
         EXPECT_GE(GetTickCount64() - start, 300u);
     }
     EXPECT_EQ(ReadHistoryFile(Roaming(1)), "D:\\Films\\|cat\nowl\ndog");
     // Held for longer than any edit takes (a holder that hangs): the wait ends and the edit is made.
     held = HoldWithoutSharing(roaming + "plomak.lock");
     const ULONGLONG start = GetTickCount64();
-    RememberTerm(SearchRoot, "elk");
+    RememberTerm("D:\\Films\\", "elk");
     const ULONGLONG waited = GetTickCount64() - start;
     CloseHandle(held);
     EXPECT_GE(waited, 4500u);

@@ -1,0 +1,168 @@
+#include "tests/e2e/accessibility_probe_win.h"
+
+#include "ui/control_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace e2e {
+
+namespace {
+
+std::string Utf8(BSTR text) {
+    if (!text) {
+        return {};
+    }
+    const int length = static_cast<int>(SysStringLen(text));
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), bytes, nullptr, nullptr);
+    SysFreeString(text);
+    return out;
+}
+
+VARIANT Self() {
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    return self;
+}
+
+IAccessible* ClientObject(HWND window) {
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&object)))) {
+        return nullptr;
+    }
+    return object;
+}
+
+// EVENT_OBJECT_LIVEREGIONCHANGED (Windows 8), which mingw declares for newer targets only.
+constexpr DWORD kLiveRegionChanged = 0x8019;
+
+std::vector<HWND> LiveRegionWindows;
+
+void CALLBACK OnLiveRegion(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG, DWORD, DWORD) {
+    if (event == kLiveRegionChanged && object == OBJID_CLIENT) {
+        LiveRegionWindows.push_back(window);
+    }
+}
+
+}  // namespace
+
+AccessibleFacts AccessibleFactsOf(HWND window) {
+    AccessibleFacts facts;
+    IAccessible* object = ClientObject(window);
+    if (!object) {
+        return facts;
+    }
+    facts.answered = true;
+    BSTR text = nullptr;
+    if (object->get_accName(Self(), &text) == S_OK) {
+        facts.name = Utf8(text);
+    }
+    VARIANT value;
+    VariantInit(&value);
+    if (SUCCEEDED(object->get_accRole(Self(), &value)) && value.vt == VT_I4) {
+        facts.role = value.lVal;
+    }
+    VariantClear(&value);
+    if (SUCCEEDED(object->get_accState(Self(), &value)) && value.vt == VT_I4) {
+        facts.state = value.lVal;
+    }
+    VariantClear(&value);
+    text = nullptr;
+    if (object->get_accDefaultAction(Self(), &text) == S_OK) {
+        facts.defaultAction = Utf8(text);
+    }
+    object->Release();
+    return facts;
+}
+
+// The names and roles a screen reader reads of the dialog's controls, whichever way they are given.
+void ExpectNamedControls(HWND dialog) {
+    struct Row {
+        const char* what;
+        HWND window;
+        const char* name;
+        long role;  // 0: the system's
+        long state;  // bits that must be set
+    };
+    HWND box = GetDlgItem(dialog, IdTermBox);
+    const Row rows[] = {
+        {"term box", box, "Search term", 0, 0},
+        {"its edit field", GetWindow(box, GW_CHILD), "Search term", 0, 0},
+        {"[?]", GetDlgItem(dialog, IdHelpLink), "Help page", ROLE_SYSTEM_LINK, STATE_SYSTEM_LINKED},
+        {"picture", GetDlgItem(dialog, IdCanvas), "", ROLE_SYSTEM_GRAPHIC, STATE_SYSTEM_INVISIBLE},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const AccessibleFacts facts = AccessibleFactsOf(row.window);
+        ASSERT_TRUE(facts.answered);
+        EXPECT_EQ(facts.name, row.name);
+        if (row.role) {
+            EXPECT_EQ(facts.role, row.role);
+        }
+        EXPECT_EQ(facts.state & row.state, row.state) << std::hex << facts.state;
+    }
+}
+
+bool DoDefaultAction(HWND window) {
+    IAccessible* object = ClientObject(window);
+    if (!object) {
+        return false;
+    }
+    const bool done = object->accDoDefaultAction(Self()) == S_OK;
+    object->Release();
+    return done;
+}
+
+bool WaitPumping(const std::function<bool()>& condition, DWORD timeoutMs, DWORD stepMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (condition()) {
+            return true;
+        }
+        if (GetTickCount() - start >= timeoutMs) {
+            return false;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, stepMs, QS_ALLINPUT);
+    }
+}
+
+std::string TextAnsweredWithin(HWND window, UINT timeoutMs) {
+    wchar_t text[256] = {};
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, ARRAYSIZE(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                             timeoutMs, &length)) {
+        return "<no answer>";
+    }
+    char bytes[1024] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, sizeof bytes, nullptr, nullptr);
+    return bytes;
+}
+
+LiveRegionEvents::LiveRegionEvents(DWORD pid)
+    : hook_(SetWinEventHook(kLiveRegionChanged, kLiveRegionChanged, nullptr, OnLiveRegion,
+                            pid, 0, WINEVENT_OUTOFCONTEXT)) {
+    LiveRegionWindows.clear();
+}
+
+LiveRegionEvents::~LiveRegionEvents() {
+    if (hook_) {
+        UnhookWinEvent(hook_);
+    }
+}
+
+int LiveRegionEvents::CountFor(HWND window) const {
+    return static_cast<int>(std::count(LiveRegionWindows.begin(), LiveRegionWindows.end(), window));
+}
+
+}  // namespace e2e
