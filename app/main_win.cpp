@@ -18,11 +18,17 @@ namespace {
 
 #ifdef PLOMAK_TEST_SETTINGS
 // Only in the test build of the program: the wait before the playlist's removal, from the
-// environment, the retries as shipped.
+// environment, the retries as shipped; and where the idle walk waits for the search.
 void TakeTestSettings() {
-    char value[32] = {};
+    char value[MAX_PATH] = {};
     if (GetEnvironmentVariableA("PLOMAK_TEST_REMOVAL_WAIT_MS", value, sizeof value) > 0) {
         PlaylistRemovalTimings.firstWaitMs = static_cast<DWORD>(std::strtoul(value, nullptr, 10));
+    }
+    if (GetEnvironmentVariableA("PLOMAK_TEST_WALK_PAUSE_FOLDERS", value, sizeof value) > 0) {
+        SearchFlowTesting.walkPauseFolders = std::strtoul(value, nullptr, 10);
+    }
+    if (GetEnvironmentVariableA("PLOMAK_TEST_WALK_PAUSE_MARK", value, sizeof value) > 0) {
+        SearchFlowTesting.walkPauseMark = value;
     }
 }
 #endif

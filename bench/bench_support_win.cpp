@@ -3,6 +3,7 @@
 #include "base/handle_win.h"
 #include "base/shared_state.h"
 #include "base/system_win.h"
+#include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/driver_win.h"
 #include "ui/search_flow_win.h"

@@ -27,6 +27,7 @@ struct WalkedFolder {
     FolderFacts facts;
     uint64_t listedAt = 0;   // the system time its listing started, in the same units
     bool viaLink = false;    // a link or junction, or a folder below one
+    bool link = false;       // itself a link or junction: its facts are its target's
     bool listable = false;   // its listing could be opened
     bool timesKept = false;  // its volume moves a folder's last-write time when its entries change
     size_t begin = 0;  // the files of the folder and of its subfolders: entries [begin, end)

@@ -6,6 +6,7 @@
 #include "base/system_win.h"
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
+#include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "ui/accessibility_win.h"
 #include "ui/dialog_host_win.h"
@@ -15,10 +16,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 bool StopRequested = false;
+SearchFlowTestSettings SearchFlowTesting;
 SearchIdleWork FlowIdleWork;
 
 namespace {
@@ -115,10 +118,24 @@ constexpr ULONGLONG kProgressIntervalMs = 100;
 
 void EndWalk() { Walk.reset(); }
 
+// The walk up to the tests' pause, one entry at a time, and no further: false once it waits there.
+bool AdvanceWalkToThePause() {
+    if (Walk->FoldersEntered() >= SearchFlowTesting.walkPauseFolders) {
+        return false;
+    }
+    while (Walk->FoldersEntered() < SearchFlowTesting.walkPauseFolders && !Walk->Advance(1)) {
+    }
+    UniqueFile mark(CreateFileA(SearchFlowTesting.walkPauseMark.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    return true;
+}
+
 // A slice of the walk; false when there is no walk to advance (none, finished, or the search's).
 bool AdvanceWalkWhileIdle() {
     if (!Walk || SearchHoldsWalk || Walk->Ended()) {
         return false;
+    }
+    if (SearchFlowTesting.walkPauseFolders != 0) {
+        return AdvanceWalkToThePause();
     }
     const double end = SecondsNow() + kIdleSliceSeconds;
     while (!Walk->Advance(kIdleStepsPerLook)) {
@@ -169,6 +186,32 @@ void EndIdleWalk() {
     }
 }
 
+namespace {
+
+// The dialog while a scan runs: Search is its Cancel, and the close command, the term box and Exit
+// wait for its end.
+void ShowScanningState(HWND dialog, std::optional<ScanningFocus>& focus) {
+    SetCloseCommand(dialog, MF_GRAYED);
+    SetWindowTextA(Control(dialog, IdSearch), "&Cancel");
+    focus.emplace(dialog);
+    EnableWindow(Control(dialog, IdTermBox), FALSE);
+    EnableWindow(Control(dialog, IdExit), FALSE);
+    PumpOneMessage();
+}
+
+void EndScanningState(HWND dialog, const std::optional<ScanningFocus>& focus) {
+    SetWindowTextA(Control(dialog, IdSearch), "&Search");
+    EnableWindow(Control(dialog, IdExit), TRUE);
+    EnableWindow(Control(dialog, IdTermBox), TRUE);
+    if (focus) {
+        focus->GiveBack();
+    }
+    SetCloseCommand(dialog, MF_ENABLED);
+    PumpOneMessage();
+}
+
+}  // namespace
+
 SearchOutcome RunSearch(HWND dialog) {
     PumpOneMessage();
     // A close command that was already waiting ends the dialog here; a scan after it could be
@@ -186,41 +229,52 @@ SearchOutcome RunSearch(HWND dialog) {
     if (!Walk || Walk->Folder() != SearchRoot || Walk->Stopped()) {
         Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
     }
-    // A walk that has ended is the tree as it was: when no folder's time has moved since, it is the
-    // result, with no scanning state to show.
+    // A walk that has ended is the tree as it was: when no folder has changed since, it is the
+    // result, with no scanning state to show unless the look at the folders takes long. The look
+    // shows no count of files: it lists none.
     const bool finished = Walk->Ended() && !Walk->Stopped();
-    if (finished && Walk->Check() == Freshness::Fresh) {
+    SearchHoldsWalk = true;
+    bool scanning = false;
+    std::optional<ScanningFocus> focus;
+    const ULONGLONG checkStart = GetTickCount64();
+    ScanningHook hook(dialog);
+    const ScanHook checkHook = [&] {
+        if (!scanning && GetTickCount64() - checkStart >= SearchFlowTesting.quietCheckMs) {
+            scanning = true;
+            ShowScanningState(dialog, focus);
+        }
+        return scanning && PumpDuringScan();
+    };
+    const Freshness freshness = finished ? Walk->Check(static_cast<size_t>(-1), checkHook) : Freshness::Changed;
+    if (freshness == Freshness::Fresh && !scanning) {
+        SearchHoldsWalk = false;
         EndWalk();
         ScanList.TrimTo(ScanList.size());
         return SearchOutcome::Scanned;
     }
-    SearchHoldsWalk = true;
-    SetCloseCommand(dialog, MF_GRAYED);
-    SetWindowTextA(Control(dialog, IdSearch), "&Cancel");
-    const ScanningFocus focus(dialog);
-    EnableWindow(Control(dialog, IdTermBox), FALSE);
-    EnableWindow(Control(dialog, IdExit), FALSE);
-    PumpOneMessage();
-    {
+    if (!scanning) {
+        scanning = true;
+        ShowScanningState(dialog, focus);
+    }
+    if (!Walk->Stopped()) {
         const SlowMouseTracking tracking;
-        ScanningHook hook(dialog);
         const ScanHook scanHook = std::ref(hook);
         if (finished) {
             Walk->Update(scanHook);
         } else {
+            // The folders entered before the click may have changed while the walk went on: they
+            // are looked at once it has ended, and those that changed listed again.
+            const size_t beforeClick = Walk->FoldersEntered();
             Walk->Advance(0, scanHook);
+            if (!Walk->Stopped() && Walk->Check(beforeClick, checkHook) != Freshness::Fresh && !Walk->Stopped()) {
+                Walk->Update(scanHook);
+            }
         }
     }
     SearchHoldsWalk = false;
     EndWalk();
     ScanList.TrimTo(ScanList.size());
-
-    SetWindowTextA(Control(dialog, IdSearch), "&Search");
-    EnableWindow(Control(dialog, IdExit), TRUE);
-    EnableWindow(Control(dialog, IdTermBox), TRUE);
-    focus.GiveBack();
-    SetCloseCommand(dialog, MF_ENABLED);
-    PumpOneMessage();
+    EndScanningState(dialog, focus);
     return IsWindow(dialog) ? SearchOutcome::Scanned : SearchOutcome::DialogEnded;
 }
 

@@ -7,12 +7,28 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <string>
+
 // Ends a running scan at its next hook. Set by Cancel and by the end of the dialog.
 extern bool StopRequested;
 
 // The scan's hook during a search: handles one waiting message without ever sleeping, and answers
 // whether the scan is to stop.
 bool PumpDuringScan();
+
+// What tests may set (the test build of the program takes the pause from its environment).
+struct SearchFlowTestSettings {
+    // The idle walk stops once it has entered this many folders (0: never; more than the tree
+    // has: at its end) and waits there for the search, which goes on with it; once it waits, it
+    // creates the file named by pauseMark.
+    size_t walkPauseFolders = 0;
+    std::string walkPauseMark;
+    // A look at the folders at the click that lasts longer than this shows the scanning state and
+    // handles messages from then on; a shorter one handles none.
+    unsigned quietCheckMs = 100;
+};
+extern SearchFlowTestSettings SearchFlowTesting;
 
 // The flow's work in the dialog's idle time, which RunMainDialog is given: a step is a slice of
 // the first of its jobs that has work (the idle walk).

@@ -5,6 +5,7 @@
 // With a last argument it does only that one, once, so that two processes (of this build and of
 // another) can be timed in turn.
 #include "bench/bench_support_win.h"
+#include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 
 #include <windows.h>

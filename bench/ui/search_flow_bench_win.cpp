@@ -12,6 +12,7 @@
 // commit's say) each round also runs that one as in (b).
 #include "bench/bench_support_win.h"
 #include "base/handle_win.h"
+#include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/driver_win.h"
 

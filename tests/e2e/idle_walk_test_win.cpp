@@ -2,13 +2,16 @@
 // lists again only what changed and still gives the tree as it is at the click; a click while it
 // runs goes on with it in the scanning state; ending the dialog during it ends the program.
 #include "playlist/playlist_text.h"
+#include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/scenario_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
+#include "tests/scan/test_files_win.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -43,6 +46,20 @@ WalkNow WalkAtTheClick(const std::string& root, const std::string& term) {
     return {PlaylistText(root, MatchList), std::to_string(MatchCount()) + " / " + std::to_string(ScanCount())};
 }
 
+// Clicks Search and waits for the player: the count and the playlist are those of a walk of the
+// tree at the click, and the playlist names each of the files.
+void ExpectTheTreeAtTheClick(HWND dialog, const std::string& root, const std::string& record,
+                             std::initializer_list<const char*> files) {
+    ClickControl(dialog, IdSearch);
+    ASSERT_TRUE(playlisttest::WaitForFile(record + ".done", kScenarioWait));
+    const WalkNow expected = WalkAtTheClick(root, "CLIP 1");
+    EXPECT_EQ(Control(dialog, IdCountLabel).text, expected.count);
+    EXPECT_EQ(ReadFileBytes(record + ".m3u8"), expected.playlist);
+    for (const char* file : files) {
+        EXPECT_NE(expected.playlist.find(file), std::string::npos) << file;
+    }
+}
+
 TEST_F(IdleWalk, ChangesMadeAfterTheWalkAreInTheResult) {
     const std::string tree = temp.Sub("tree", true);
     for (int folder = 0; folder < 8; ++folder) {
@@ -71,16 +88,107 @@ TEST_F(IdleWalk, ChangesMadeAfterTheWalkAreInTheResult) {
     RemoveTree(root + "f5\\sub3");
     ASSERT_TRUE(MoveFileA((root + "f6\\sub4").c_str(), (root + "f6\\a sub4").c_str()));
     ASSERT_TRUE(MoveFileA((root + "f7").c_str(), (root + "f0\\f7 moved").c_str()));
-    ClickControl(dialog, IdSearch);
-    ASSERT_TRUE(playlisttest::WaitForFile(record + ".done", kScenarioWait));
-    const WalkNow expected = WalkAtTheClick(root, "CLIP 1");
-    EXPECT_EQ(Control(dialog, IdCountLabel).text, expected.count);
-    EXPECT_EQ(ReadFileBytes(record + ".m3u8"), expected.playlist);
-    for (const char* file : {"f3\\sub2\\clip 1 new.mp4", "f1\\sub1\\clip 1 renamed.mp4", "f4\\new sub\\deeper\\clip 1b.mp4",
-                             "f6\\a sub4\\clip 1.mp4", "f0\\f7 moved\\sub0\\clip 1.mp4"}) {
-        EXPECT_NE(expected.playlist.find(file), std::string::npos) << file;
-    }
+    ExpectTheTreeAtTheClick(dialog, root, record,
+                            {"f3\\sub2\\clip 1 new.mp4", "f1\\sub1\\clip 1 renamed.mp4", "f4\\new sub\\deeper\\clip 1b.mp4",
+                             "f6\\a sub4\\clip 1.mp4", "f0\\f7 moved\\sub0\\clip 1.mp4"});
     program.Kill();
+}
+
+// The walk waits (in the program's test build) once it has entered a given number of the tree's
+// 49 folders; then files are made, renamed and deleted in every folder of the tree (those already
+// listed, the one whose listing is open, those still to come) and Search is clicked: the count
+// and the playlist are those of a walk at the click, wherever the walk stood.
+TEST_F(IdleWalk, ClickDuringTheWalkGivesTheTreeAtTheClick) {
+    for (int entered : {2, 9, 25, 48}) {
+        SCOPED_TRACE("after " + std::to_string(entered) + " folders");
+        const std::string tree = temp.Sub("tree at " + std::to_string(entered), true);
+        const std::string root = tree + "\\";
+        for (int folder = 0; folder < 8; ++folder) {
+            for (int sub = 0; sub < 5; ++sub) {
+                for (int file = 0; file < 25; ++file) {
+                    ASSERT_TRUE(WriteFileBytes(root + "f" + std::to_string(folder) + "\\sub" + std::to_string(sub) +
+                                               "\\clip " + std::to_string(file) + ".mp4", "x"));
+                }
+            }
+        }
+        testfiles::AgeFolders(root);
+        const std::string mark = temp.Sub("paused") + " " + std::to_string(entered);
+        Program run(temp.Sub("bin at " + std::to_string(entered)), ShortWaitProgramFolder());
+        ASSERT_TRUE(run.Start("\"" + tree + "\"", cwd,
+                              {{"PLOMAK_LAUNCHER_RECORD", record}, {"PLOMAK_TEST_WALK_PAUSE_FOLDERS", std::to_string(entered)},
+                               {"PLOMAK_TEST_WALK_PAUSE_MARK", mark}}));
+        HWND dialog = WaitForReadyDialog(run.Pid(), kScenarioWait);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(playlisttest::WaitForFile(mark, kScenarioWait));
+        TypeText("CLIP 1");
+        for (int folder = 0; folder < 8; ++folder) {
+            const std::string f = root + "f" + std::to_string(folder) + "\\";
+            ASSERT_TRUE(WriteFileBytes(f + "clip 1 new.mp4", "x"));
+            ASSERT_TRUE(WriteFileBytes(f + "sub" + std::to_string(folder % 5) + "\\clip 1 made.mp4", "x"));
+            ASSERT_TRUE(MoveFileA((f + "sub" + std::to_string((folder + 1) % 5) + "\\clip 4.mp4").c_str(),
+                                  (f + "sub" + std::to_string((folder + 1) % 5) + "\\clip 1 renamed.mp4").c_str()));
+            ASSERT_TRUE(DeleteFileA((f + "sub" + std::to_string((folder + 2) % 5) + "\\clip 11.mp4").c_str()));
+        }
+        ASSERT_TRUE(WriteFileBytes(root + "clip 1 top.mp4", "x"));
+        DeleteFileA((record + ".done").c_str());
+        ExpectTheTreeAtTheClick(dialog, root, record, {"clip 1 top.mp4"});
+        run.Kill();
+    }
+}
+
+// Changes that leave the folders' last-write times as they were, made once the walk has ended
+// (the program's test build says when): times put back after an add, a delete and a rename, as
+// tar, rsync -a, cp -a and unzip tools leave them; two sibling folders of one time swapped; a
+// folder replaced by another of its name and time; a link retargeted. The count and the playlist
+// are those of a walk at the click.
+TEST_F(IdleWalk, ChangesThatKeepTheFolderTimesAreInTheResult) {
+    const std::string tree = temp.Sub("kept times", true);
+    const std::string root = tree + "\\";
+    for (const char* folder : {"f0\\s0", "f0\\s1", "f1\\s0", "f2\\s0", "f2\\s1", "f3\\s0", "elsewhere"}) {
+        for (int file = 0; file < 12; ++file) {
+            std::string name = std::string(folder) + " clip " + std::to_string(file) + ".mp4";
+            std::replace(name.begin(), name.end(), '\\', ' ');
+            ASSERT_TRUE(WriteFileBytes(root + folder + "\\" + name, "x"));
+        }
+    }
+    ASSERT_TRUE(WriteFileBytes(root + "f2\\s1\\one more clip 1.mp4", "x"));
+    testfiles::MakeUnixLink(root + "f1\\to f0", "../f0");
+    testfiles::AgeFolders(root);
+    const std::string mark = temp.Sub("walked");
+    Program run(temp.Sub("bin kept times"), ShortWaitProgramFolder());
+    ASSERT_TRUE(run.Start("\"" + tree + "\"", cwd,
+                          {{"PLOMAK_LAUNCHER_RECORD", record}, {"PLOMAK_TEST_WALK_PAUSE_FOLDERS", "100000"},
+                           {"PLOMAK_TEST_WALK_PAUSE_MARK", mark}}));
+    HWND dialog = WaitForReadyDialog(run.Pid(), kScenarioWait);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(playlisttest::WaitForFile(mark, kScenarioWait));
+    TypeText("CLIP 1");
+    using testfiles::WithTimesPutBack;
+    WithTimesPutBack(root, {"f0\\s0"}, [&] { ASSERT_TRUE(WriteFileBytes(root + "f0\\s0\\clip 1 new.mp4", "x")); });
+    WithTimesPutBack(root, {"f0\\s1"}, [&] { ASSERT_TRUE(DeleteFileA((root + "f0\\s1\\f0 s1 clip 1.mp4").c_str())); });
+    WithTimesPutBack(root, {"f1\\s0"}, [&] {
+        ASSERT_TRUE(MoveFileA((root + "f1\\s0\\f1 s0 clip 2.mp4").c_str(), (root + "f1\\s0\\clip 1 two.mp4").c_str()));
+    });
+    WithTimesPutBack(root, {"f2"}, [&] {
+        ASSERT_TRUE(MoveFileA((root + "f2\\s0").c_str(), (root + "f2\\swap").c_str()));
+        ASSERT_TRUE(MoveFileA((root + "f2\\s1").c_str(), (root + "f2\\s0").c_str()));
+        ASSERT_TRUE(MoveFileA((root + "f2\\swap").c_str(), (root + "f2\\s1").c_str()));
+    });
+    const FILETIME replacedTime = testfiles::LastWriteOf(root + "f3\\s0");
+    ASSERT_TRUE(WriteFileBytes(root + "other\\clip 1 other.mp4", "x"));
+    testfiles::SetLastWrite(root + "other", replacedTime);
+    WithTimesPutBack(root, {"", "f3"}, [&] {
+        RemoveTree(root + "f3\\s0");
+        ASSERT_TRUE(MoveFileA((root + "other").c_str(), (root + "f3\\s0").c_str()));
+    });
+    WithTimesPutBack(root, {"f1"}, [&] {
+        testfiles::RemoveUnixLink(root + "f1\\to f0");
+        testfiles::MakeUnixLink(root + "f1\\to f0", "../elsewhere");
+    });
+    ExpectTheTreeAtTheClick(dialog, root, record,
+                            {"f0\\s0\\clip 1 new.mp4", "f1\\s0\\clip 1 two.mp4", "f2\\s0\\one more clip 1.mp4",
+                             "f3\\s0\\clip 1 other.mp4", "f1\\to f0\\elsewhere clip 1.mp4"});
+    run.Kill();
 }
 
 // The term is typed at once and Search clicked: the walk of 200,000 files is still running, the

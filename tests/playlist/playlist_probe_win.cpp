@@ -5,6 +5,7 @@
 #include "base/path.h"
 #include "base/shared_state.h"
 #include "playlist/playlist_win.h"
+#include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "ui/search_flow_win.h"
 

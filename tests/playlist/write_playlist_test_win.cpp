@@ -3,6 +3,7 @@
 #include "base/handle_win.h"
 #include "base/shared_state.h"
 #include "playlist/playlist_win.h"
+#include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "tests/playlist/playlist_reading.h"
 #include "tests/playlist/playlist_test_support_win.h"

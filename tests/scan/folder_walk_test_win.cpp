@@ -3,11 +3,12 @@
 // change its update gives what a new walk gives, listing only the folders that changed.
 #include "base/ansi_win.h"
 #include "base/handle_win.h"
-#include "scan/scan_win.h"
+#include "scan/folder_walk_win.h"
 #include "tests/scan/test_files_win.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -182,6 +183,44 @@ TEST(FolderWalkTest, SlicesOfAnySizeGiveTheRecursiveWalksEntriesInItsOrder) {
     }
 }
 
+// Names that the plain form of a path would trim (NTFS keeps them, and copies from other systems
+// bring them): each folder is listed as itself, "Album." never as "Album", and a root given with
+// such a name is that folder, in the walk and in its update.
+TEST(FolderWalkTest, NamesEndingInADotOrASpaceAreTheirOwnFolders) {
+    const std::string tree = FreshFolder("walk trailing dots") + "\\";
+    for (const char* file : {"Album\\a.mp3", "Album.\\b.mp3", "Album..\\c.mp3", "Album \\d.mp3", "Album. \\e.mp3",
+                             "Album.\\Inner.\\f.mp3", "song.", "song ", "song"}) {
+        MakeFile(tree + file);
+    }
+    const struct {
+        const char* root;
+        std::vector<std::string> files;  // sorted
+    } rows[] = {
+        {"", {"Album \\d.mp3", "Album. \\e.mp3", "Album..\\c.mp3", "Album.\\Inner.\\f.mp3", "Album.\\b.mp3",
+              "Album\\a.mp3", "song", "song ", "song."}},
+        {"Album.\\", {"Inner.\\f.mp3", "b.mp3"}},
+        {"Album..\\", {"c.mp3"}},
+        {"Album \\", {"d.mp3"}},
+        {"Album\\", {"a.mp3"}},
+        {"Album.\\Inner.\\", {"f.mp3"}},
+        {"Album.\\..\\Album..\\", {"c.mp3"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("[") + row.root + "]");
+        PathStore list;
+        FolderWalk walk(tree + row.root, list);
+        EXPECT_TRUE(walk.Advance(0));
+        std::vector<std::string> files = Entries(list);
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, row.files);
+        walk.Check();
+        walk.Update({});
+        files = Entries(list);
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, row.files);
+    }
+}
+
 // Run as an ordinary user by the script beside this test, on its tree: the folders that user may
 // not list give nothing, to the walk as to the recursive one, and still nothing after a check.
 TEST(FolderWalkTest, DeniedFoldersGiveWhatTheRecursiveWalkGives) {
@@ -234,34 +273,6 @@ TEST(FolderWalkTest, HookAfterHooklessSlicesAndAStopThere) {
             EXPECT_EQ(Entries(list), expected);
         }
     }
-}
-
-// Sets the last-write time of every folder below root, and of root, an hour back: the times a
-// tree has that has stood for a while, so that the walk trusts them.
-void AgeFolders(const std::string& root) {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
-    time.QuadPart -= 3600ULL * 10000000ULL;
-    const FILETIME past{time.LowPart, time.HighPart};
-    std::function<void(const std::wstring&)> age = [&](const std::wstring& folder) {
-        WIN32_FIND_DATAW entry;
-        UniqueFind find(FindFirstFileW((folder + L"*").c_str(), &entry));
-        while (find) {
-            const std::wstring name = entry.cFileName;
-            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L".." &&
-                !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-                age(folder + name + L"\\");
-            }
-            if (!FindNextFileW(find.get(), &entry)) {
-                break;
-            }
-        }
-        UniqueFile handle(CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        ASSERT_TRUE(handle && SetFileTime(handle.get(), nullptr, nullptr, &past));
-    };
-    age(AnsiToWide(root));
 }
 
 void MakeChangeTree(const std::string& root) {
@@ -317,6 +328,33 @@ TEST(FolderWalkTest, AfterAChangeTheUpdateListsOnlyWhatChangedAndGivesANewWalksE
              MakeFile(r + "empty\\now.mp4");
          }, Freshness::Changed, 2},
         {"the root removed", [](const std::string& r) { RemoveTree(r.substr(0, r.size() - 1)); }, Freshness::Changed, 1},
+        {"a file made, its folder's time put back", [](const std::string& r) {
+             WithTimesPutBack(r, {"a\\b\\c"}, [&] { MakeFile(r + "a\\b\\c\\new.mp4"); });
+         }, Freshness::Changed, 1},
+        {"a file deleted, its folder's time put back", [](const std::string& r) {
+             WithTimesPutBack(r, {"a\\b"}, [&] { DeleteFileA((r + "a\\b\\two.mp4").c_str()); });
+         }, Freshness::Changed, 1},
+        {"a file renamed, its folder's time put back", [](const std::string& r) {
+             WithTimesPutBack(r, {"d"}, [&] { MoveFileA((r + "d\\five.mp4").c_str(), (r + "d\\5.mp4").c_str()); });
+         }, Freshness::Changed, 1},
+        // d and g have the same time (the tree was aged): swapped, each path leads to the other folder.
+        {"two sibling folders swapped, the times put back", [](const std::string& r) {
+             WithTimesPutBack(r, {"", "d", "g"}, [&] {
+                 MoveFileA((r + "d").c_str(), (r + "swap").c_str());
+                 MoveFileA((r + "g").c_str(), (r + "d").c_str());
+                 MoveFileA((r + "swap").c_str(), (r + "g").c_str());
+             });
+         }, Freshness::Changed, 4},
+        {"a folder replaced by another of its name and time", [](const std::string& r) {
+             const FILETIME time = LastWriteOf(r + "a\\b\\c");
+             MakeFile(r + "other\\three.mp4");
+             MakeFile(r + "other\\more.mp4");
+             SetLastWrite(r + "other", time);
+             WithTimesPutBack(r, {"", "a\\b"}, [&] {
+                 RemoveTree(r + "a\\b\\c");
+                 MoveFileA((r + "other").c_str(), (r + "a\\b\\c").c_str());
+             });
+         }, Freshness::Changed, 3},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -348,8 +386,8 @@ TEST(FolderWalkTest, FolderChangedJustBeforeItsListingIsListedAgain) {
     EXPECT_EQ(Entries(tree.list), RecursiveWalk(tree.root).Files());
 }
 
-// A link is listed again at every check, with what lies below it: its target may be a volume
-// that keeps no folder times. The guard against loops holds in the update too.
+// A change below a link is found through the link's target as below any folder. The guard against
+// loops holds in the update too.
 TEST(FolderWalkTest, LinksAreListedAgainAndStillGuarded) {
     WalkedTree tree("walk link change", MakeLinks);
     const std::vector<std::string> before = Entries(tree.list);
@@ -359,6 +397,100 @@ TEST(FolderWalkTest, LinksAreListedAgainAndStillGuarded) {
     const std::vector<std::string> after = Entries(tree.list);
     EXPECT_EQ(after, RecursiveWalk(tree.root).Files());
     EXPECT_GT(after.size(), before.size());
+}
+
+// A link's target on a volume that keeps folder times is looked at as any folder, not listed again;
+// a link whose target could not be listed at the walk is tried again at every check, so that a
+// target that comes back (a drive or share coming online) is walked; a retargeted link leads to
+// its new target.
+TEST(FolderWalkTest, LinkTargetsAreCheckedAndOnesNotListableTriedAgain) {
+    WalkedTree tree("walk link targets", [](const std::string& root) {
+        MakeChangeTree(root);
+        MakeFile(root + "elsewhere\\far.mp4");
+        MakeUnixLink(root + "g\\to a", "../a");
+    });
+    const std::string& root = tree.root;
+    FolderWalk& walk = tree.walk;
+    ASSERT_EQ(Entries(tree.list), RecursiveWalk(root).Files());
+    EXPECT_EQ(walk.Check(), Freshness::Fresh);
+    EXPECT_EQ(walk.Update({}), 0u);
+
+    // Each change puts back the last-write times it moved, so that no folder is listed again for
+    // a time too close to its listing.
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        size_t listed;
+    } steps[] = {
+        // a\b\c, reached as itself and through g\to a.
+        {"a file made in the target", [&] {
+             WithTimesPutBack(root, {"a\\b\\c"}, [&] { MakeFile(root + "a\\b\\c\\new.mp4"); });
+         }, 2},
+        // The link leads nowhere: its folder can be listed no more (Wine then shows no link at all).
+        // The root, and away with its two folders; g\to a, tried.
+        {"the target gone", [&] {
+             WithTimesPutBack(root, {""}, [&] { MoveFileA((root + "a").c_str(), (root + "away").c_str()); });
+         }, 5},
+        // The root, and a with its two; g\to a with its two.
+        {"the target back", [&] {
+             WithTimesPutBack(root, {""}, [&] { MoveFileA((root + "away").c_str(), (root + "a").c_str()); });
+         }, 7},
+        {"nothing", [] {}, 0},
+        {"the link retargeted", [&] {
+             WithTimesPutBack(root, {"g"}, [&] {
+                 RemoveUnixLink(root + "g\\to a");
+                 MakeUnixLink(root + "g\\to a", "../elsewhere");
+             });
+         }, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(walk.Check(), step.listed == 0 ? Freshness::Fresh : Freshness::Changed);
+        EXPECT_EQ(walk.Update({}), step.listed);
+        EXPECT_EQ(Entries(tree.list), RecursiveWalk(root).Files());
+    }
+}
+
+// The walk goes on after a search came; once it has ended, the folders it had entered before are
+// looked at and those that changed listed again: the list is the tree as it is, for a change in a
+// folder listed before, in one whose listing was open, and in one still to come, at any point.
+TEST(FolderWalkTest, FoldersEnteredBeforeTheEndAreCheckedOnceItHasEnded) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> change;
+    } changes[] = {
+        {"files made everywhere", [](const std::string& r) {
+             for (const char* folder : {"", "a\\", "a\\b\\", "a\\b\\c\\", "d\\e\\", "g\\", "empty\\"}) {
+                 MakeFile(r + folder + "new.mp4");
+             }
+         }},
+        {"a file renamed and one deleted", [](const std::string& r) {
+             MoveFileA((r + "a\\b\\c\\three.mp4").c_str(), (r + "a\\b\\c\\3.mp4").c_str());
+             DeleteFileA((r + "g\\seven.mp4").c_str());
+         }},
+        {"a folder removed, one renamed", [](const std::string& r) {
+             RemoveTree(r + "d\\e");
+             MoveFileA((r + "a\\b").c_str(), (r + "a\\bb").c_str());
+         }},
+    };
+    for (const auto& change : changes) {
+        for (size_t entered : {1u, 2u, 4u, 6u, 8u}) {
+            SCOPED_TRACE(std::string(change.name) + ", after " + std::to_string(entered) + " folders");
+            const std::string root = WalkedTree::Made("walk resumed", MakeChangeTree, {});
+            PathStore list;
+            FolderWalk walk(root, list);
+            while (walk.FoldersEntered() < entered) {
+                ASSERT_FALSE(walk.Advance(1));
+            }
+            change.change(root);
+            EXPECT_TRUE(walk.Advance(0));
+            if (walk.Check(entered) != Freshness::Fresh) {
+                walk.Update({});
+            }
+            EXPECT_EQ(Entries(list), RecursiveWalk(root).Files());
+        }
+    }
 }
 
 // Cancel in the update: the hook comes before a file listed when the new list holds a multiple of

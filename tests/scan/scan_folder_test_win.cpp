@@ -1,4 +1,5 @@
 // ScanFolder over real folder trees under Wine.
+#include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "tests/scan/scan_support_win.h"
 #include "tests/scan/test_files_win.h"

@@ -3,7 +3,7 @@
 // gives exactly what the ANSI listing gives, as before.
 #include "base/ansi.h"
 #include "base/ansi_win.h"
-#include "scan/scan_win.h"
+#include "scan/folder_walk_win.h"
 #include "tests/scan/scan_support_win.h"
 #include "tests/scan/test_files_win.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // A whole scan of a real folder into ScanList, one waiting message handled at each hook, as the
 // search pumps.
+#include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "ui/dialog_host_win.h"
 

@@ -1,5 +1,6 @@
 #include "tests/scan/test_files_win.h"
 
+#include "base/ansi_win.h"
 #include "base/handle_win.h"
 
 #include <stdexcept>
@@ -175,6 +176,56 @@ bool DrainMessages() {
         any = true;
     }
     return any;
+}
+
+void AgeFolders(const std::string& root) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart -= 3600ULL * 10000000ULL;
+    const FILETIME past{time.LowPart, time.HighPart};
+    std::function<void(const std::wstring&)> age = [&](const std::wstring& folder) {
+        WIN32_FIND_DATAW entry;
+        UniqueFind find(FindFirstFileW((folder + L"*").c_str(), &entry));
+        while (find) {
+            const std::wstring name = entry.cFileName;
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L".." &&
+                !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                age(folder + name + L"\\");
+            }
+            if (!FindNextFileW(find.get(), &entry)) {
+                break;
+            }
+        }
+        UniqueFile handle(CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        Require(handle && SetFileTime(handle.get(), nullptr, nullptr, &past), "cannot set the time of a folder");
+    };
+    age(AnsiToWide(root));
+}
+
+FILETIME LastWriteOf(const std::string& folder) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    Require(GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &data), "cannot read the time of " + folder);
+    return data.ftLastWriteTime;
+}
+
+void SetLastWrite(const std::string& folder, const FILETIME& time) {
+    UniqueFile handle(CreateFileA(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    Require(handle && SetFileTime(handle.get(), nullptr, nullptr, &time), "cannot set the time of " + folder);
+}
+
+void WithTimesPutBack(const std::string& root, const std::vector<std::string>& folders,
+                      const std::function<void()>& change) {
+    std::vector<FILETIME> times;
+    for (const std::string& folder : folders) {
+        times.push_back(LastWriteOf(root + folder));
+    }
+    change();
+    for (size_t i = 0; i < folders.size(); ++i) {
+        SetLastWrite(root + folders[i], times[i]);
+    }
 }
 
 }  // namespace testfiles

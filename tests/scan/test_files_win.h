@@ -31,6 +31,18 @@ void MakeUnixLink(const std::string& linkPath, const std::string& target);
 void RemoveUnixLink(const std::string& linkPath);
 std::string UnixPath(const std::string& windowsPath);
 
+// Sets the last-write time of every folder below root (links not followed), and of root, an
+// hour back: the times a tree has that has stood for a while, so that a walk trusts them.
+void AgeFolders(const std::string& root);
+
+// A folder's last-write time, and the same set, as tar, rsync -a, cp -a and unzip tools do once
+// they have made a folder's entries.
+FILETIME LastWriteOf(const std::string& folder);
+void SetLastWrite(const std::string& folder, const FILETIME& time);
+// Runs change, then puts the last-write times of the folders below root back as they were before it.
+void WithTimesPutBack(const std::string& root, const std::vector<std::string>& folders,
+                      const std::function<void()>& change);
+
 // Every file below folder (ending in a backslash), relative to it, depth first in the order of a
 // plain FindFirstFileA walk that enters no links.
 std::vector<std::string> PlainListing(const std::string& folder);

@@ -18,6 +18,7 @@ using namespace testfiles;
 constexpr UINT kStart = WM_APP;      // runs the search
 constexpr UINT kTick = WM_APP + 1;   // notes the dialog's state and posts itself again
 constexpr UINT kCancelSoon = WM_APP + 2;
+constexpr UINT_PTR kWalkTimer = 1;    // looks whether the idle walk has reached its end
 
 struct Snapshot {
     int scanCount;
@@ -34,6 +35,7 @@ struct Run {
     bool cancelBeforeFirstFile = false;
     bool closedBeforeStart = false;  // the dialog ends in RunSearch's first pump
     bool mouseOnSearch = false;  // the cursor rests on Search, tracked as the themed button tracks it
+    std::string walkedMark;      // the search comes once the idle walk has ended and made this file
     bool cancelled = false;
     int countAtCancel = -1;
     std::vector<Snapshot> ticks;
@@ -78,11 +80,26 @@ INT_PTR TestHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         if (TheRun.mouseOnSearch) {
             RestMouseOnSearch(dialog);
         }
+        if (!TheRun.walkedMark.empty()) {
+            StartIdleWalk();
+            SetTimer(dialog, kWalkTimer, 10, nullptr);
+            return 1;
+        }
         if (TheRun.closedBeforeStart) {
             PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         } else {
             PostMessageA(dialog, TheRun.cancelBeforeFirstFile ? kCancelSoon : kTick, 0, 0);
         }
+        RunSearch(dialog);
+        TheRun.after = Take(dialog);
+        EndMainDialog();
+        return 1;
+    case WM_TIMER:
+        if (wParam != kWalkTimer || GetFileAttributesA(TheRun.walkedMark.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            return 1;
+        }
+        KillTimer(dialog, kWalkTimer);
+        PostMessageA(dialog, kTick, 0, 0);
         RunSearch(dialog);
         TheRun.after = Take(dialog);
         EndMainDialog();
@@ -204,6 +221,46 @@ TEST_F(RunSearchTest, DialogClosedInTheFirstPumpScansNothing) {
     EXPECT_EQ(MainDialog, nullptr);
     EXPECT_EQ(ScanCount(), 0);
     EXPECT_TRUE(ScanList.empty());
+}
+
+// A search after the idle walk looks at every folder; one that lasts (here at once) shows the
+// scanning state and handles a message every 50 folders, with the count of the walk unchanged,
+// and the state ends with it.
+TEST_F(RunSearchTest, LongLookAtTheFoldersShowsTheScanningStateAndPumps) {
+    const std::string root = FreshFolder("run search folders") + "\\";
+    for (int folder = 0; folder < 300; ++folder) {
+        MakeFile(root + "f" + std::to_string(folder / 20) + "\\g" + std::to_string(folder) + "\\clip.mp4");
+    }
+    AgeFolders(root);
+    TheRun = {};
+    TheRun.walkedMark = FreshFolder("run search walked") + "\\walked";
+    SearchFlowTesting.walkPauseFolders = static_cast<size_t>(-1);
+    SearchFlowTesting.walkPauseMark = TheRun.walkedMark;
+    SearchFlowTesting.quietCheckMs = 0;
+    SearchRoot = root;
+    ScanList.Clear();
+    ASSERT_NE(BuildMainDialog(), nullptr);
+    AddControl({.kind = ControlKind::ComboBox, .id = IdTermBox, .x = 18, .y = 35, .width = 244, .height = 200});
+    DrainMessages();
+    RunMainDialog(TestHandler, &FlowIdleWork);
+    SearchFlowTesting = {};
+    EXPECT_EQ(ScanCount(), 300);
+    // RunSearch's first pump; the state's own pump, then one message after 50, 100, ..., 300 of
+    // the 316 folders (the root, 15 and 300 below them); the pump at the state's end.
+    ASSERT_EQ(TheRun.ticks.size(), 9u);
+    EXPECT_EQ(TheRun.ticks[0].caption, "&Search");
+    EXPECT_EQ(TheRun.ticks[8].caption, "&Search");
+    for (size_t i = 1; i < 8; ++i) {
+        SCOPED_TRACE("tick " + std::to_string(i));
+        const Snapshot& tick = TheRun.ticks[i];
+        EXPECT_EQ(tick.caption, "&Cancel");
+        EXPECT_FALSE(tick.termBoxEnabled);
+        EXPECT_TRUE(tick.closeGreyed);
+        EXPECT_EQ(tick.scanCount, 300);
+    }
+    EXPECT_EQ(TheRun.after.caption, "&Search");
+    EXPECT_TRUE(TheRun.after.termBoxEnabled);
+    EXPECT_FALSE(TheRun.after.closeGreyed);
 }
 
 // With the mouse resting on Search, Wine polls its tracking through a timer message at the hover
