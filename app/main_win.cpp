@@ -3,8 +3,9 @@
 #include "base/shared_state.h"
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
-#include "ui/canvas_win.h"
+#include "ui/decoration_win.h"
 #include "ui/dialog_host_win.h"
+#include "ui/main_dialog_proc_win.h"
 #include "ui/main_dialog_win.h"
 #include "ui/search_flow_win.h"
 

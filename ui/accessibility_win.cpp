@@ -1,6 +1,6 @@
 #include "ui/accessibility_win.h"
 
-#include "ui/control_ids.h"
+#include "ui/control_table.h"
 
 #include <commctrl.h>
 #include <initguid.h>

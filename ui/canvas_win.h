@@ -1,6 +1,6 @@
 #pragma once
-// The canvas: an owner-drawn static control that shows a picture drawn once into an off-screen bitmap.
-// Reads MainDialog (DrawDecoration, RedrawDecoration); writes no process-wide variable.
+// The canvas: an owner-drawn static control that shows a picture drawn once into an off-screen
+// bitmap, its surface. The dialog host keeps each canvas's surface in the canvas's record.
 #include "base/handle_win.h"
 
 #include <windows.h>
@@ -34,15 +34,3 @@ std::unique_ptr<CanvasSurface> MakeCanvasSurface(HWND canvas, int dpi);
 
 // WM_DRAWITEM of a canvas: copies the surface; TRUE when handled.
 BOOL PaintCanvas(const CanvasSurface* surface, const DRAWITEMSTRUCT& item);
-
-// The surface of a canvas window while it lives; null for a window without one.
-CanvasSurface* SurfaceOfCanvas(HWND canvas);
-
-// Draws the picture into the surface of the main dialog's canvas, at the surface's DPI, each stroke
-// shown as it is drawn when the canvas is on screen. Every call draws the same picture: the colour
-// sequence starts afresh and is never seeded.
-void DrawDecoration();
-
-// The same into a surface made afresh while the dialog is shown, painted once at the end rather
-// than after every stroke.
-void RedrawDecoration();

@@ -1,7 +1,6 @@
 #include "ui/dialog_host_win.h"
 
-#include "ui/canvas_win.h"
-#include "ui/layout.h"
+#include "ui/scale.h"
 
 #include <commctrl.h>
 
@@ -282,6 +281,11 @@ void RemakeCanvasSurfaces() {
     }
 }
 
+CanvasSurface* SurfaceOfCanvas(HWND canvas) {
+    ControlRecord* record = canvas ? RecordOfWindow(canvas) : nullptr;
+    return record && record->kind == ControlKind::Canvas ? record->surface.get() : nullptr;
+}
+
 void KeepDialogIcon(WPARAM which, HICON icon) {
     if (!MainDialog || !icon) {
         return;
@@ -344,8 +348,11 @@ void SetControlColours(int id, LONG foreground, LONG background) {
 
 void RunMainDialog(DialogHandler handler, IdleWork* idle) {
     handler(MainDialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(MainDialog), 0);
-    const DialogLayout layout = LayoutAtDpi(MainDialogDpi);
-    handler(MainDialog, WM_SIZE, SIZE_RESTORED, MAKELPARAM(layout.clientWidth, layout.clientHeight));
+    RECT client{};
+    if (MainDialog) {
+        GetClientRect(MainDialog, &client);
+    }
+    handler(MainDialog, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
     if (!MainDialog) {
         return;
     }

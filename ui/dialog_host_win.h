@@ -2,12 +2,13 @@
 // The services through which the main dialog exists and runs: control records, colours,
 // the dialog procedure, the modal loop and the one-message pump.
 // Writes MainDialog (CreateHostDialog, the dialog's end); reads MainDialog and MainDialogDpi.
+#include "ui/canvas_win.h"
+#include "ui/control_kind.h"
+
 #include <windows.h>
 
 #include <string>
 #include <vector>
-
-enum class ControlKind { Button, Label, Canvas, ComboBox };
 
 constexpr LONG DefaultColour = -1;      // the system's colour for the message
 constexpr LONG TransparentColour = -2;  // no background: text straight onto what lies behind
@@ -35,6 +36,9 @@ void UseDialogFont(HFONT font);
 
 // Every canvas gets a new, empty surface of its client size at MainDialogDpi.
 void RemakeCanvasSurfaces();
+
+// The surface of a canvas of the dialog while it lives; null for a window without one.
+CanvasSurface* SurfaceOfCanvas(HWND canvas);
 
 // One child control of the main dialog. Position and size are pixels of the client area.
 struct ControlDefinition {
@@ -69,9 +73,9 @@ protected:
     ~IdleWork() = default;
 };
 
-// Shows the dialog and runs its loop until the dialog is destroyed, giving idle (when there is
-// one) its steps whenever no message is waiting; with no message and no idle work it waits for
-// the next message.
+// Hands the handler WM_INITDIALOG and WM_SIZE with the dialog's client size, shows the dialog and
+// runs its loop until the dialog is destroyed, giving idle (when there is one) its steps whenever
+// no message is waiting; with no message and no idle work it waits for the next message.
 void RunMainDialog(DialogHandler handler, IdleWork* idle = nullptr);
 // Closes and destroys the dialog at once: the handler sees WM_CLOSE and WM_DESTROY before this
 // returns, and RunMainDialog's loop ends after the message being handled. Nothing keeps a result.

@@ -1,39 +1,44 @@
 #include "ui/layout.h"
 
-#include "ui/client_size.h"
-#include "ui/control_ids.h"
+#include <string>
 
 namespace {
-
-// The layout at 96 DPI: left, top, right, bottom.
-constexpr std::array<LaidOutControl, LaidOutControlCount> LayoutAt96 = {{
-    {IdCanvas, {0, 0, ClientWidth, ClientHeight}},
-    {IdFoundLabel, {18, 62, 88, 82}},
-    {IdCountLabel, {88, 57, 270, 77}},
-    {IdHelpLink, {75, 91, 89, 111}},
-    {IdFolderLabel, {22, 12, 262, 26}},
-    {IdSearch, {94, 88, 174, 110}},
-    {IdExit, {182, 88, 262, 110}},
-    {IdTermBox, {18, 32, 262, 152}},
-}};
 
 // A push button draws its caption inside a frame and a focus rectangle: 3 pixels each side at 96 DPI.
 constexpr int ButtonTextMargin = 3;
 
-struct Caption {
+// The fixed captions each control may show, in the order they are tried; a line of the folder
+// label stands for the folder.
+struct FittedCaption {
     int id;
-    std::string_view text;  // as shown: no mnemonic ampersand
-    int margin;             // at 96 DPI, on each side
+    std::string_view caption;
 };
 
-constexpr Caption FixedCaptions[] = {
-    {IdHelpLink, "[?]", 0},
-    {IdFoundLabel, "Files found:", 0},
-    {IdSearch, "Search", ButtonTextMargin},
-    {IdSearch, "Cancel", ButtonTextMargin},
-    {IdExit, "Exit", ButtonTextMargin},
-    {IdFolderLabel, "C:", 0},
+constexpr FittedCaption FixedCaptions[] = {
+    {IdHelpLink, HelpLinkCaption}, {IdFoundLabel, FoundCaption}, {IdSearch, SearchCaption},
+    {IdSearch, CancelCaption},     {IdExit, ExitCaption},         {IdFolderLabel, "C:"},
 };
+
+// The caption as shown: a mnemonic ampersand is not drawn, a doubled one is drawn once.
+std::string AsShown(std::string_view caption) {
+    std::string shown;
+    for (size_t n = 0; n < caption.size(); ++n) {
+        if (caption[n] == '&' && n + 1 < caption.size()) {
+            ++n;
+        }
+        shown += caption[n];
+    }
+    return shown;
+}
+
+ControlKind KindOf(int id) {
+    for (const ControlEntry& entry : Controls) {
+        if (entry.id == id) {
+            return entry.kind;
+        }
+    }
+    return ControlKind::Label;
+}
 
 }  // namespace
 
@@ -55,7 +60,7 @@ DialogLayout LayoutAtDpi(int dpi) {
     dpi = UsableDpi(dpi);
     DialogLayout layout{dpi, ScaleToDpi(ClientWidth, dpi), ScaleToDpi(ClientHeight, dpi), {}};
     for (int n = 0; n < LaidOutControlCount; ++n) {
-        layout.controls[n] = {LayoutAt96[n].id, ScaleRect(LayoutAt96[n].rect, dpi)};
+        layout.controls[n] = {Controls[n].id, ScaleRect(Controls[n].at96, dpi)};
     }
     return layout;
 }
@@ -71,10 +76,11 @@ int DialogFontHeightAtDpi(int dpi, const MeasureText& measure) {
     const int lowest = (scaled * 3 + 3) / 4;
     for (int height = scaled; height > lowest; --height) {
         bool fits = true;
-        for (const Caption& caption : FixedCaptions) {
+        for (const FittedCaption& caption : FixedCaptions) {
             const PixelRect box = layout.RectOf(caption.id);
-            const TextExtent extent = measure(height, caption.text);
-            if (extent.width > box.Width() - 2 * ScaleToDpi(caption.margin, dpi) || extent.height > box.Height()) {
+            const int margin = KindOf(caption.id) == ControlKind::Button ? ButtonTextMargin : 0;
+            const TextExtent extent = measure(height, AsShown(caption.caption));
+            if (extent.width > box.Width() - 2 * ScaleToDpi(margin, dpi) || extent.height > box.Height()) {
                 fits = false;
                 break;
             }

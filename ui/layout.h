@@ -2,22 +2,12 @@
 // The main dialog laid out for a display's dots per inch: the client area and every control's
 // rectangle, from their pixels at 96 DPI through the dialog's one scale, and the faces and heights
 // of the dialog's fonts there.
+#include "ui/control_table.h"
 #include "ui/scale.h"
 
 #include <array>
 #include <functional>
 #include <string_view>
-
-// Client coordinates; right and bottom lie just outside, as in a Win32 RECT.
-struct PixelRect {
-    int left;
-    int top;
-    int right;
-    int bottom;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool operator==(const PixelRect&) const = default;
-};
 
 // Each edge is scaled, not the position and the size: rounding keeps the order of edges, so
 // controls that only touch at 96 DPI still only touch at any other.
@@ -28,9 +18,8 @@ struct LaidOutControl {
     PixelRect rect;
 };
 
-// The canvas, the labels and the buttons in creation order, then the term box, whose height
-// includes its drop-down list: that list opens below the client area.
-constexpr int LaidOutControlCount = 8;
+// The controls of the table, in its order.
+constexpr int LaidOutControlCount = ControlCount;
 
 struct DialogLayout {
     int dpi;

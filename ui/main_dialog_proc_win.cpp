@@ -1,9 +1,10 @@
-#include "ui/main_dialog_win.h"
+#include "ui/main_dialog_proc_win.h"
 
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
 #include "ui/accessibility_win.h"
 #include "ui/dialog_host_win.h"
+#include "ui/main_dialog_win.h"
 #include "ui/palette_win.h"
 #include "ui/search_flow_win.h"
 #include "ui/term_box_win.h"

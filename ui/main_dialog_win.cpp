@@ -2,7 +2,7 @@
 
 #include "base/path.h"
 #include "base/shared_state.h"
-#include "ui/canvas_win.h"
+#include "ui/decoration_win.h"
 #include "ui/dialog_host_win.h"
 #include "ui/dialog_template.h"
 #include "ui/dpi_win.h"
@@ -19,16 +19,14 @@ constexpr DWORD kDialogStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_CEN
 static_assert(kDialogStyle == 0x00CA0854);
 // The picture is decoration: no stop of the keyboard, so the focus never lands where nothing shows
 // it and nothing can be done.
-constexpr DWORD kCanvasStyle = WS_CHILD | WS_VISIBLE | SS_OWNERDRAW;
-static_assert(kCanvasStyle == 0x5000000D);
+static_assert(CanvasStyle == (WS_CHILD | WS_VISIBLE | SS_OWNERDRAW));
 // The link is hit by the mouse and reports clicks: a static control without SS_NOTIFY is
 // transparent to it.
-constexpr DWORD kHelpLinkStyle = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOTIFY;
-static_assert(kHelpLinkStyle == 0x50000100);
+static_assert(HelpLinkStyle == (WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOTIFY));
 // The folder label shows the folder as named: an ampersand in it is no mnemonic, and a long path
 // loses its middle rather than its end.
-constexpr DWORD kFolderLabelStyle = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_PATHELLIPSIS | SS_NOPREFIX;
-static_assert(kFolderLabelStyle == (0x50008000 | SS_NOPREFIX));
+static_assert(FolderLabelStyle == (WS_CHILD | WS_VISIBLE | SS_LEFT | SS_PATHELLIPSIS | SS_NOPREFIX));
+static_assert(FolderLabelStyle == (0x50008000 | SS_NOPREFIX));
 // Size and place only: no z-order change, no redraw, no activation, no copy of the old bits and
 // no WM_WINDOWPOSCHANGING.
 constexpr UINT kPlaceFlags =
@@ -123,6 +121,20 @@ void PlaceControls(HWND dialog, const DialogLayout& layout) {
 
 }  // namespace
 
+void AddTableControl(int id, const std::string& text, const std::vector<std::string>& items) {
+    const DialogLayout layout = LayoutAtDpi(MainDialogDpi);
+    for (const ControlEntry& entry : Controls) {
+        if (entry.id != id) {
+            continue;
+        }
+        const PixelRect rect = layout.RectOf(id);
+        AddControl({.kind = entry.kind, .id = id, .text = text.empty() ? std::string(entry.caption) : text,
+                    .x = rect.left, .y = rect.top, .width = rect.Width(), .height = rect.Height(),
+                    .style = entry.style, .items = items});
+        return;
+    }
+}
+
 void RescaleMainDialog(HWND dialog, int dpi, const RECT& suggested) {
     if (!dialog || dialog != MainDialog || dpi <= 0) {
         return;
@@ -159,25 +171,17 @@ HWND BuildMainDialog() {
     SetIcons(MainDialogDpi);
 
     const std::string folder(WithoutTrailingBackslashes(SearchRoot));
-    const auto add = [&](ControlDefinition definition) {
-        const PixelRect rect = layout.RectOf(definition.id);
-        definition.x = rect.left;
-        definition.y = rect.top;
-        definition.width = rect.Width();
-        definition.height = rect.Height();
-        AddControl(definition);
-    };
-    add({.kind = ControlKind::Canvas, .id = IdCanvas, .style = kCanvasStyle});
-    add({.kind = ControlKind::Label, .id = IdFoundLabel});
-    SetControlColours(IdFoundLabel, DefaultColour, TransparentColour);
-    add({.kind = ControlKind::Label, .id = IdCountLabel});
-    SetControlColours(IdCountLabel, DefaultColour, TransparentColour);
-    add({.kind = ControlKind::Label, .id = IdHelpLink, .text = "[?]", .style = kHelpLinkStyle});
-
-    add({.kind = ControlKind::Label, .id = IdFolderLabel, .text = folder, .style = kFolderLabelStyle});
-    SetControlColours(IdFolderLabel, DefaultColour, TransparentColour);
-    add({.kind = ControlKind::Button, .id = IdSearch, .text = "&Search"});
-    add({.kind = ControlKind::Button, .id = IdExit, .text = "E&xit"});
+    // The term box comes once the history is read.
+    for (const ControlEntry& entry : Controls) {
+        if (entry.id == IdTermBox) {
+            continue;
+        }
+        AddTableControl(entry.id, entry.id == IdFolderLabel ? folder : std::string());
+        // The labels lie on the picture.
+        if (entry.id == IdFoundLabel || entry.id == IdCountLabel || entry.id == IdFolderLabel) {
+            SetControlColours(entry.id, DefaultColour, TransparentColour);
+        }
+    }
     // The link's colour, and the picture's, once it is drawn.
     TakeSystemPalette();
     return dialog;

@@ -1,7 +1,7 @@
 #include "ui/palette_win.h"
 
-#include "ui/canvas_win.h"
-#include "ui/control_ids.h"
+#include "ui/control_table.h"
+#include "ui/decoration_win.h"
 #include "ui/dialog_host_win.h"
 
 #include <optional>

@@ -9,9 +9,9 @@
 #include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "ui/accessibility_win.h"
+#include "ui/control_table.h"
 #include "ui/dialog_host_win.h"
 #include "ui/layout.h"
-#include "ui/main_dialog_win.h"
 #include "ui/palette_win.h"
 
 #include <functional>
@@ -192,7 +192,7 @@ namespace {
 // wait for its end.
 void ShowScanningState(HWND dialog, std::optional<ScanningFocus>& focus) {
     SetCloseCommand(dialog, MF_GRAYED);
-    SetWindowTextA(Control(dialog, IdSearch), "&Cancel");
+    SetWindowTextA(Control(dialog, IdSearch), CancelCaption);
     focus.emplace(dialog);
     EnableWindow(Control(dialog, IdTermBox), FALSE);
     EnableWindow(Control(dialog, IdExit), FALSE);
@@ -200,7 +200,7 @@ void ShowScanningState(HWND dialog, std::optional<ScanningFocus>& focus) {
 }
 
 void EndScanningState(HWND dialog, const std::optional<ScanningFocus>& focus) {
-    SetWindowTextA(Control(dialog, IdSearch), "&Search");
+    SetWindowTextA(Control(dialog, IdSearch), SearchCaption);
     EnableWindow(Control(dialog, IdExit), TRUE);
     EnableWindow(Control(dialog, IdTermBox), TRUE);
     if (focus) {
@@ -219,7 +219,7 @@ SearchOutcome RunSearch(HWND dialog) {
     if (!IsWindow(dialog)) {
         return SearchOutcome::DialogEnded;
     }
-    if (WindowText(Control(dialog, IdSearch)) == "&Cancel") {
+    if (WindowText(Control(dialog, IdSearch)) == CancelCaption) {
         StopRequested = true;
         PumpOneMessage();
         return SearchOutcome::CancelAsked;
@@ -316,7 +316,7 @@ void SearchFlow(HWND dialog) {
     }
     const std::string term = ControlText(dialog, IdTermBox);
     FilterByTerm(term);
-    SetDlgItemTextA(dialog, IdFoundLabel, "Files found:");
+    SetDlgItemTextA(dialog, IdFoundLabel, FoundCaption);
     const std::string count = std::to_string(MatchCount()) + " / " + std::to_string(ScanCount());
     // Dark green when something matched, red when nothing did; in high contrast the system's text colour.
     ShowCountColour(MatchCount() != 0);

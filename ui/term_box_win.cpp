@@ -5,7 +5,6 @@
 #include "history/history_win.h"
 #include "ui/accessibility_win.h"
 #include "ui/dialog_host_win.h"
-#include "ui/layout.h"
 #include "ui/main_dialog_win.h"
 
 namespace {
@@ -33,9 +32,7 @@ std::string ItemText(HWND box, LRESULT index) {
 void FillTermBox(HWND dialog) {
     TermBoxItems = OfferedTerms(SearchRoot);
     // The height includes the drop-down list, which reaches below the client area when it opens.
-    const PixelRect rect = LayoutAtDpi(MainDialogDpi).RectOf(IdTermBox);
-    AddControl({.kind = ControlKind::ComboBox, .id = IdTermBox, .x = rect.left, .y = rect.top, .width = rect.Width(),
-                .height = rect.Height(), .items = TermBoxItems});
+    AddTableControl(IdTermBox, {}, TermBoxItems);
     // Every control exists now: named before the focus comes, which is when a screen reader reads.
     SetUpAccessibility(dialog);
     SetForegroundWindow(GetAncestor(dialog, GA_ROOT));

@@ -1,6 +1,6 @@
 #include "tests/e2e/accessibility_probe_win.h"
 
-#include "ui/control_ids.h"
+#include "ui/control_table.h"
 
 #include <gtest/gtest.h>
 

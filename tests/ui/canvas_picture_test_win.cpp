@@ -2,6 +2,7 @@
 #include "base/shared_state.h"
 #include "tests/ui/canvas_expectations.h"
 #include "ui/canvas_win.h"
+#include "ui/decoration_win.h"
 #include "ui/decoration.h"
 #include "ui/dialog_host_win.h"
 #include "ui/main_dialog_win.h"

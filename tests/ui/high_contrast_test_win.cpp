@@ -5,8 +5,10 @@
 // reports high contrast off, so the palette is given here as the system would choose it).
 #include "base/shared_state.h"
 #include "ui/canvas_win.h"
+#include "ui/decoration_win.h"
 #include "ui/decoration.h"
 #include "ui/dialog_host_win.h"
+#include "ui/main_dialog_proc_win.h"
 #include "ui/main_dialog_win.h"
 #include "ui/palette_win.h"
 #include "ui/term_box_win.h"

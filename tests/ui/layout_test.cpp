@@ -1,4 +1,4 @@
-#include "ui/control_ids.h"
+#include "ui/control_table.h"
 #include "ui/decoration.h"
 #include "ui/layout.h"
 
