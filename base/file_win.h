@@ -67,6 +67,9 @@ bool IdentityOfOpenFile(HANDLE file, FileIdentity& identity);
 // The path the system gives an open file or folder, without a trailing backslash; empty when it
 // gives none.
 std::wstring FinalPath(HANDLE handle);
+// True when the open file is the one the path names in its folder (the folder reached as the
+// system reaches it, links and all), not one that a link under the file's name leads to.
+bool NamesItself(HANDLE file, const std::wstring& path);
 // Opens the file that the path's own name holds, with the access and sharing asked for, and never
 // what a link or reparse point under that name leads to. The name is opened for its attributes
 // only, links not followed; it must hold one ordinary file of that one name, the one the system
@@ -77,3 +80,9 @@ std::wstring FinalPath(HANDLE handle);
 // under Wine), ERROR_ACCESS_DENIED for writing to a read-only file, and ERROR_CANT_ACCESS_FILE for
 // a name that holds a link, a reparse point, a folder or a file of several names.
 UniqueFile OpenOwnFile(const std::wstring& path, DWORD access, DWORD share);
+// True when the name holds a link or reparse point: what it leads to is another name's file, which
+// Wine moves, writes and deletes in the link's place.
+bool LeadsElsewhere(const std::wstring& path);
+// Deletes the file the name itself holds, as DeleteFileW does (not while another holds it without
+// delete sharing, not when read-only), and never what a link under that name leads to.
+bool DeleteOwnFile(const std::wstring& path);
