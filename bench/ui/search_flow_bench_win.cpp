@@ -130,6 +130,7 @@ bool RunFlow(const std::string& tree, const std::string& programFolder, const st
              double waitS, const std::string& changeFolder, FlowTimes* times) {
     const std::string changeFile = changeFolder + "\\bench change.tmp";
     if (click == Click::AtOnceAfterAChangeBetweenRuns && !e2e::WriteFileBytes(changeFile, "x")) {
+        std::fprintf(stderr, "no change file\n");
         return false;
     }
     e2e::Program program(programFolder);
@@ -137,10 +138,12 @@ bool RunFlow(const std::string& tree, const std::string& programFolder, const st
         return false;
     }
     if (!program.Start("\"" + tree + "\"", programFolder)) {
+        std::fprintf(stderr, "no start\n");
         return false;
     }
     HWND dialog = e2e::WaitForMainDialog(program.Pid());
     if (!dialog) {
+        std::fprintf(stderr, "no dialog\n");
         return false;
     }
     e2e::BringToFront(dialog);
@@ -159,6 +162,9 @@ bool RunFlow(const std::string& tree, const std::string& programFolder, const st
             break;
         }
         if (!program.Running()) {
+            DWORD code = 0;
+            program.WaitExit(0, &code);
+            std::fprintf(stderr, "the program ended before its term box had the focus (exit code %lu)\n", code);
             return false;
         }
         Sleep(1);
@@ -179,6 +185,7 @@ bool RunFlow(const std::string& tree, const std::string& programFolder, const st
         }
     }
     if (click == Click::AfterAChange && !e2e::WriteFileBytes(changeFile, "x")) {
+        std::fprintf(stderr, "no change file\n");
         return false;
     }
     INPUT mouse[2] = {};
@@ -199,12 +206,16 @@ bool RunFlow(const std::string& tree, const std::string& programFolder, const st
             times->scanningShown = true;
         }
         if (BenchNow() - clicked > 120) {
+            std::fprintf(stderr, "no count within 120 s of the click\n");
             return false;
         }
         Sleep(1);
     }
     const double shown = BenchNow();
     const bool ended = program.WaitExit(30000);
+    if (!ended) {
+        std::fprintf(stderr, "the program did not end within 30 s of the click (count \"%s\")\n", text);
+    }
     const double end = BenchNow();
     if (click == Click::AfterAChange || click == Click::AtOnceAfterAChangeBetweenRuns) {
         DeleteFileA(changeFile.c_str());
@@ -282,7 +293,12 @@ int main(int argc, char** argv) {
                 ran = RunFlow(tree, folder + "g", "", Click::TypedThenAtOnce, 0, leaf, &g) && ran;
                 ran = RunFlow(tree, folder + "f", "", Click::AtOnceAfterAChangeBetweenRuns, 0, leaf, &f) && ran;
             },
-            [&] { ran = KeepAndRead(tree + "\\", keptHere, &kept) && ran; },
+            [&] {
+                if (!KeepAndRead(tree + "\\", keptHere, &kept)) {
+                    std::fprintf(stderr, "the kept walk in process failed\n");
+                    ran = false;
+                }
+            },
         };
         if (!baseline.empty()) {
             items.push_back([&] { ran = RunFlow(tree, folder + "base", baseline, Click::AtOnce, 0, leaf, &base) && ran; });
