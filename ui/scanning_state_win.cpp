@@ -1,6 +1,5 @@
 #include "ui/scanning_state_win.h"
 
-#include "base/shared_state.h"
 #include "scan/scan_win.h"
 #include "ui/accessibility_win.h"
 #include "ui/control_table.h"
