@@ -18,8 +18,9 @@ constexpr DWORD LineRetryPauseMs = 2;
 
 namespace {
 
-// Whether each stroke is shown as it is drawn: so while the dialog is hidden, where this paints
-// nothing; a picture drawn again while the dialog is shown is shown once, when it is whole.
+// Whether each stroke is shown as it is drawn: so while the dialog is shown and draws its picture
+// for the first time; a picture drawn again while the dialog is shown is shown once, when it is
+// whole, and one drawn while the canvas is hidden needs no refresh.
 bool RefreshEachStroke = true;
 
 void RefreshCanvas(const CanvasSurface& surface) {
@@ -119,7 +120,11 @@ CanvasSurface* MainCanvasSurface() {
 
 void DrawDecoration() {
     if (CanvasSurface* surface = MainCanvasSurface()) {
+        // A canvas that is not on screen shows nothing of a refresh: its strokes go without one,
+        // and the first paint once it shows copies the whole picture.
+        RefreshEachStroke = IsWindowVisible(surface->canvas) != FALSE;
         DrawPicture(*surface);
+        RefreshEachStroke = true;
     }
 }
 

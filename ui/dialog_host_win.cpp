@@ -360,9 +360,12 @@ void RunMainDialog(DialogHandler handler, IdleWork* idle) {
     const HWND dialog = MainDialog;
     ShowWindow(dialog, SW_SHOW);
     while (IsWindow(dialog)) {
-        if (!TakeOneMessage(dialog, false) && !(idle && idle->IdleStep())) {
-            Sleep(1);
+        if (TakeOneMessage(dialog, false) || (idle && idle->IdleStep())) {
+            continue;
         }
+        // Nothing to do until the next message: the thread sleeps in the system until one comes
+        // (input, a posted or sent message, a timer, a paint), which the loop then takes.
+        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
     Handler = nullptr;
 }

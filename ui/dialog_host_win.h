@@ -62,8 +62,7 @@ void SetControlColours(int id, LONG foreground, LONG background);
 // An icon the dialog record owns until the dialog is destroyed; the one it replaces is destroyed.
 void KeepDialogIcon(WPARAM which, HICON icon);
 
-// Work for the loop of RunMainDialog to do whenever no message is waiting, in place of its 1 ms
-// sleep.
+// Work for the loop of RunMainDialog to do whenever no message is waiting.
 class IdleWork {
 public:
     // One short slice of work; true while there is more to do. The loop asks again after every
@@ -76,7 +75,7 @@ protected:
 
 // Hands the handler WM_INITDIALOG and WM_SIZE with the dialog's client size, shows the dialog and
 // runs its loop until the dialog is destroyed, giving idle (when there is one) its steps whenever
-// no message is waiting.
+// no message is waiting; with no message and no idle work it waits for the next message.
 void RunMainDialog(DialogHandler handler, IdleWork* idle = nullptr);
 // Closes and destroys the dialog at once: the handler sees WM_CLOSE and WM_DESTROY before this
 // returns, and RunMainDialog's loop ends after the message being handled. Nothing keeps a result.

@@ -31,6 +31,6 @@ int main(int argc, char** argv) {
                 *std::min_element(plomak.begin(), plomak.end()), *std::max_element(plomak.begin(), plomak.end()));
     std::printf("  empty Win32 program     %8.1f ms  (min %.1f, max %.1f)\n", e,
                 *std::min_element(baseline.begin(), baseline.end()), *std::max_element(baseline.begin(), baseline.end()));
-    std::printf("  plomak adds             %8.1f ms  (ratio %.2f; goal: under 150 ms added)\n", p - e, e > 0 ? p / e : 0);
+    std::printf("  plomak adds             %8.1f ms  (ratio %.2f; goal: under 50 ms added)\n", p - e, e > 0 ? p / e : 0);
     return 0;
 }

@@ -71,5 +71,5 @@ measure() {
 }
 
 echo "idle CPU over ${seconds} s, dialog open and untouched, on $tree (from ${settle} s after it showed):"
-measure "plomak.exe (1 ms poll)" "plomak (quellaby)" "$build/win32/bin/plomak.exe" "$(plomak_winpath "$tree")"
+measure "plomak.exe" "plomak (quellaby)" "$build/win32/bin/plomak.exe" "$(plomak_winpath "$tree")"
 measure "empty Win32 program" "empty" "$build/win32/bench/startup/empty_window.exe"

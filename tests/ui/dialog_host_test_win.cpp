@@ -160,6 +160,60 @@ TEST_F(DialogHost, RunCallsTheHandlerFirstDirectlyAndEndsWithTheWindow) {
     EXPECT_EQ(MainDialog, nullptr);
 }
 
+// Idle work that has three slices to do, then none, and counts the steps the loop asks of it.
+class CountedIdleWork final : public IdleWork {
+public:
+    bool IdleStep() override {
+        ++steps;
+        return steps <= 3;
+    }
+    int steps = 0;
+};
+
+CountedIdleWork* CountedWork = nullptr;
+int StepsAtFirstTimer = 0;
+
+// On the first tick of the timer the steps so far are noted; on the second the dialog ends.
+INT_PTR TickingHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    RecordingHandler(dialog, message, wParam, lParam);
+    if (message == WM_TIMER && StepsAtFirstTimer == 0) {
+        StepsAtFirstTimer = CountedWork->steps;
+    } else if (message == WM_TIMER) {
+        KillTimer(dialog, 8);
+        EndMainDialog();
+    }
+    return 0;
+}
+
+// The loop does the idle work it is given until the work has none left, and then waits for the
+// next message rather than asking again and again: between two ticks 250 ms apart it asks only
+// after the messages that came.
+TEST_F(DialogHost, RunDoesItsIdleWorkThenWaitsForTheNextMessage) {
+    CountedIdleWork work;
+    CountedWork = &work;
+    StepsAtFirstTimer = 0;
+    SetTimer(MainDialog, 8, 250, nullptr);
+    RunMainDialog(TickingHandler, &work);
+    EXPECT_EQ(MainDialog, nullptr);
+    EXPECT_GE(StepsAtFirstTimer, 4) << "the idle work was not done before the first tick";
+    size_t messagesBetween = 0;
+    bool counting = false;
+    for (UINT m : Seen) {
+        if (m == WM_TIMER) {
+            if (counting) {
+                break;
+            }
+            counting = true;
+        } else if (counting) {
+            ++messagesBetween;
+        }
+    }
+    // One step after each message handled, and after the first tick; a loop that looked for work
+    // every millisecond would have asked some 250 times.
+    EXPECT_LE(work.steps - StepsAtFirstTimer, static_cast<int>(messagesBetween) + 20);
+    CountedWork = nullptr;
+}
+
 TEST_F(DialogHost, CloseCommandEndsTheDialog) {
     PostMessageA(MainDialog, WM_SYSCOMMAND, SC_CLOSE, 0);
     RunMainDialog(RecordingHandler);
