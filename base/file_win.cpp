@@ -228,21 +228,42 @@ bool NamesItself(HANDLE file, const std::wstring& path) {
     return CompareStringOrdinal(filePath.c_str(), -1, expected.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
+// The name opened for its attributes only, links not followed. Attribute access alone opens even a
+// file that another holds without sharing.
+UniqueFile OpenName(const std::wstring& path) {
+    return UniqueFile(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+bool IsLink(HANDLE name, const BY_HANDLE_FILE_INFORMATION& info, const std::wstring& path) {
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || !NamesItself(name, path);
+}
+
 }  // namespace
+
+bool LeadsElsewhere(const std::wstring& path) {
+    ErrorModeGuard quiet;
+    const UniqueFile name = OpenName(path);
+    BY_HANDLE_FILE_INFORMATION info;
+    return name && GetFileInformationByHandle(name.get(), &info) && IsLink(name.get(), info, path);
+}
+
+bool DeleteOwnFile(const std::wstring& path) {
+    const UniqueFile file = OpenOwnFile(path, DELETE, kShareAll);
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return file && SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
+}
 
 UniqueFile OpenOwnFile(const std::wstring& path, DWORD access, DWORD share) {
     ErrorModeGuard quiet;
-    // Attribute access alone opens even a file that another holds without sharing, and the
-    // open as asked below then fails as an open by name would.
-    UniqueFile name(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    // The open as asked below then fails for a file held without sharing, as an open by name would.
+    UniqueFile name = OpenName(path);
     if (!name) {
         return name;
     }
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(name.get(), &info) ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
-        info.nNumberOfLinks > 1 || !NamesItself(name.get(), path)) {
+    if (!GetFileInformationByHandle(name.get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        info.nNumberOfLinks > 1 || IsLink(name.get(), info, path)) {
         SetLastError(ERROR_CANT_ACCESS_FILE);
         return UniqueFile();
     }

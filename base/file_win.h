@@ -77,3 +77,9 @@ std::wstring FinalPath(HANDLE handle);
 // under Wine), ERROR_ACCESS_DENIED for writing to a read-only file, and ERROR_CANT_ACCESS_FILE for
 // a name that holds a link, a reparse point, a folder or a file of several names.
 UniqueFile OpenOwnFile(const std::wstring& path, DWORD access, DWORD share);
+// True when the name holds a link or reparse point: what it leads to is another name's file, which
+// Wine moves, writes and deletes in the link's place.
+bool LeadsElsewhere(const std::wstring& path);
+// Deletes the file the name itself holds, as DeleteFileW does (not while another holds it without
+// delete sharing, not when read-only), and never what a link under that name leads to.
+bool DeleteOwnFile(const std::wstring& path);

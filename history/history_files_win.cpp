@@ -84,7 +84,7 @@ void RemoveLeftoverTemporaries(const std::string& roaming) {
         return;
     }
     for (const std::wstring& leftover : leftovers) {
-        DeleteFileW(leftover.c_str());
+        DeleteOwnFile(leftover);
     }
 }
 

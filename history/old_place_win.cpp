@@ -34,7 +34,7 @@ void ClearReadOnly(const std::wstring& path) {
 void RemoveLeftTemporaries(const std::string& roaming) {
     ForEachFileName(roaming, std::string(kHistoryFilePrefix) + "*.tmp", [&](const std::string& name, const WIN32_FIND_DATAW&) {
         if (BringInTemporaryNumber(name)) {
-            DeleteFileW(AnsiToWide(roaming + name).c_str());
+            DeleteOwnFile(AnsiToWide(roaming + name));
         }
     });
 }
@@ -83,7 +83,7 @@ void CopyIntoPlace(const std::string& oldPath, const std::string& newPath, const
         if (MoveFileExW(temporary.c_str(), target.c_str(), flags)) {
             const std::wstring original = AnsiToWide(oldPath);
             ClearReadOnly(original);
-            DeleteFileW(original.c_str());
+            DeleteOwnFile(original);
             return;
         }
         const DWORD error = GetLastError();
@@ -140,6 +140,11 @@ void BringInOldPlaceFiles(const std::string& currentDirectory, const std::string
             if (!roamingSize || !oldSize || *roamingSize >= *oldSize || !canTell || !ReadsWithoutRecord(newPath)) {
                 continue;
             }
+        }
+        // A link in the old place leads to a file elsewhere, which is not the program's to take:
+        // Wine would move that file itself, and delete it after a copy.
+        if (LeadsElsewhere(AnsiToWide(oldPath))) {
+            continue;
         }
         // With the library, an old-place file that reads but holds no record is another program's
         // file of that name, or damage, and stays where it is; without it nothing can be told, and it

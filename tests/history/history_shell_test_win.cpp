@@ -636,6 +636,27 @@ TEST_F(History, ALockFileThatIsALinkIsNotUsedAndNothingIsWrittenThroughIt) {
     }
 }
 
+// Links under the names of the temporaries that killed writes leave lead to files elsewhere: they
+// are no leftovers of the program's, and what they lead to stays.
+TEST_F(History, LeftoverNamesThatAreLinksLeaveWhatTheyLeadTo) {
+    Store(1, "D:\\Films\\|cat");
+    const std::string target = work + "\\elsewhere.txt";
+    ASSERT_TRUE(e2e::WriteFileBytes(target, "elsewhere"));
+    const std::string onDisk = AsOnDisk(RoamingFolderPath());
+    const char* const names[] = {"plomak-0000abcd.tmp", "plomak.001.in-0000abcd.tmp"};
+    for (const char* name : names) {
+        testfiles::MakeUnixLink(onDisk + "\\" + name, testfiles::UnixPath(target));
+    }
+    LoadHistory();
+    EXPECT_EQ(HistorySlots, (std::vector<int>{1}));
+    EXPECT_EQ(e2e::ReadFileBytes(target), "elsewhere");
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(e2e::ReadFileBytes(roaming + name), "elsewhere");
+        testfiles::RemoveUnixLink(onDisk + "\\" + name);
+    }
+}
+
 TEST_F(History, EditsWaitForTheLock) {
     Store(1, "D:\\Films\\|cat");
     LoadHistory();

@@ -8,6 +8,7 @@
 #include "base/system_win.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/history/history_files_win.h"
+#include "tests/scan/test_files_win.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,28 @@ TEST_F(OldPlace, ReadOnlyFilesComeInWritableAndTakeNewTerms) {
     SearchRoot = "D:\\Copied\\";
     RememberTerm(SearchRoot, "elk");
     EXPECT_EQ(ReadHistoryFile(Roaming(2)), "D:\\Copied\\|owl\nelk");
+}
+
+// An old-place file that is a link leads to a file elsewhere, which is not the program's: it is not
+// brought in, and what it leads to keeps its bytes, its place and its read-only mark.
+TEST_F(OldPlace, ALinkInTheOldPlaceIsNotBroughtInAndWhatItLeadsToStays) {
+    const std::string target = work + "\\elsewhere\\kept.bin";
+    const std::string bytes = Ciphertext("D:\\Linked\\|cat");
+    ASSERT_TRUE(e2e::WriteFileBytes(target, bytes));
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(IsReadOnly(target));
+    testfiles::MakeUnixLink(Old(1), testfiles::UnixPath(target));
+    LoadHistory();
+    EXPECT_TRUE(HistorySlots.empty());
+    EXPECT_FALSE(FileExists(Roaming(1)));
+    EXPECT_EQ(e2e::ReadFileBytes(Old(1)), bytes);
+    EXPECT_TRUE(IsReadOnly(target));
+    EXPECT_EQ(e2e::ReadFileBytes(target), bytes);
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    // The link goes as `rm` takes it: Wine's delete would take what it leads to.
+    if (e2e::PathExists(Old(1))) {
+        testfiles::RemoveUnixLink(Old(1));
+    }
 }
 
 // A file that another program holds is left as it is, and so is the original that might replace it.
