@@ -8,6 +8,7 @@
 #include "ui/idle_walk_win.h"
 #include "ui/main_dialog_proc_win.h"
 #include "ui/main_dialog_win.h"
+#include "ui/walk_keeping_win.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -46,6 +47,8 @@ int MainRoutine(std::string_view tail) {
         BuildMainDialog();
         DrawDecoration();
         RunMainDialog(MainDialogProc, &FlowIdleWork);
+        // The window is gone: the walk of this run is kept now, out of the user's way.
+        KeepWalkOfRun();
         break;
     case StartMode::Usage:
         MessageBoxA(nullptr, kUsageText, kUsageTitle, MB_ICONINFORMATION | MB_OK);

@@ -206,19 +206,14 @@ std::wstring FinalPath(HANDLE handle) {
     return {};
 }
 
-namespace {
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// True when the open file is the one the path names in its folder (the folder reached as the
-// system reaches it, links and all), not one that a link under the file's name leads to.
 bool NamesItself(HANDLE file, const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     if (slash == std::wstring::npos) {
         return false;
     }
-    UniqueFile folder(CreateFileW(path.substr(0, slash + 1).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    UniqueFile folder(CreateFileW(path.substr(0, slash + 1).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     const std::wstring folderPath = folder ? FinalPath(folder.get()) : std::wstring();
     const std::wstring filePath = FinalPath(file);
     if (folderPath.empty() || filePath.empty()) {
@@ -227,6 +222,10 @@ bool NamesItself(HANDLE file, const std::wstring& path) {
     const std::wstring expected = folderPath + L"\\" + path.substr(slash + 1);
     return CompareStringOrdinal(filePath.c_str(), -1, expected.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The name opened for its attributes only, links not followed. Attribute access alone opens even a
 // file that another holds without sharing.

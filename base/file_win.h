@@ -67,6 +67,9 @@ bool IdentityOfOpenFile(HANDLE file, FileIdentity& identity);
 // The path the system gives an open file or folder, without a trailing backslash; empty when it
 // gives none.
 std::wstring FinalPath(HANDLE handle);
+// True when the open file is the one the path names in its folder (the folder reached as the
+// system reaches it, links and all), not one that a link under the file's name leads to.
+bool NamesItself(HANDLE file, const std::wstring& path);
 // Opens the file that the path's own name holds, with the access and sharing asked for, and never
 // what a link or reparse point under that name leads to. The name is opened for its attributes
 // only, links not followed; it must hold one ordinary file of that one name, the one the system

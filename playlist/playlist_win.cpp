@@ -32,44 +32,6 @@ bool DeleteWhenClosed(HANDLE file) {
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
-// The path the system gives an open file or folder, without a trailing backslash; empty when it
-// gives none.
-std::wstring FinalPath(HANDLE handle) {
-    std::wstring path(MAX_PATH, L'\0');
-    for (int tries = 0; tries < 2; ++tries) {
-        const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
-        if (length == 0) {
-            return {};
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            while (!path.empty() && path.back() == L'\\') {
-                path.pop_back();
-            }
-            return path;
-        }
-        path.resize(static_cast<size_t>(length) + 1);
-    }
-    return {};
-}
-
-// True when the open file is the one its own name in its folder holds, not one that a link under
-// that name leads to. Wine shows a Unix link to a file as an ordinary file with no mark of a link,
-// and opens, writes and even deletes the file it leads to; only the path it gives the open file
-// tells the two apart.
-bool NamesItself(HANDLE file, const std::string& path) {
-    UniqueFile folder(CreateFileA(std::string(FolderOf(path)).c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    const std::wstring folderPath = folder ? FinalPath(folder.get()) : std::wstring();
-    const std::wstring filePath = FinalPath(file);
-    if (folderPath.empty() || filePath.empty()) {
-        return false;
-    }
-    const std::wstring expected = folderPath + L"\\" + AnsiToWide(path.substr(path.find_last_of('\\') + 1));
-    return CompareStringOrdinal(filePath.c_str(), -1, expected.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
 // Deletes the file at path when it is an ordinary file that nobody holds against deletion and,
 // with only, that very file. The check and the delete go through one handle: the name cannot
 // change its file between them.
@@ -80,7 +42,7 @@ bool DeleteOrdinary(const std::string& path, const FileIdentity* only) {
     BY_HANDLE_FILE_INFORMATION info;
     // A file with another name too (a hard link) was not made by this program.
     if (!file || !GetFileInformationByHandle(file.get(), &info) || !IsOrdinary(info.dwFileAttributes) ||
-        info.nNumberOfLinks != 1 || !NamesItself(file.get(), path)) {
+        info.nNumberOfLinks != 1 || !NamesItself(file.get(), AnsiToWide(path))) {
         return false;
     }
     if (only && !(FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow} == *only)) {
@@ -152,7 +114,7 @@ Outcome WriteAt(const std::string& path, const std::string& searchRoot, const st
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(file.get(), &info) || (info.dwFileAttributes & kNotWritable) != 0 ||
-        info.nNumberOfLinks != 1 || !NamesItself(file.get(), path)) {
+        info.nNumberOfLinks != 1 || !NamesItself(file.get(), AnsiToWide(path))) {
         // Another name of the same file (a hard link) would change with it; a link is not ours.
         return Outcome::NameTaken;
     }

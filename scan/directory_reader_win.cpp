@@ -1,15 +1,13 @@
 #include "scan/directory_reader_win.h"
 
+#include "base/file_win.h"
+
 #include <winternl.h>
 
 // Not declared by the compiler's headers.
 extern "C" NTSTATUS NTAPI NtQueryFullAttributesFile(POBJECT_ATTRIBUTES attributes, PFILE_NETWORK_OPEN_INFORMATION information);
 
 namespace {
-
-uint64_t TimeOf(const FILETIME& time) {
-    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
 
 // FAT, FAT32 and exFAT leave a folder's time alone when its entries change, and so may a file
 // system that cannot be told. Asked through a handle of the folder: asked by the volume's root,
@@ -28,7 +26,7 @@ bool VolumeKeepsFolderTimes(HANDLE folder) {
 uint64_t SystemTimeNow() {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
-    return TimeOf(now);
+    return FileTimeCount(now);
 }
 
 bool Listing::Open(const std::wstring& folder, LONGLONG* block) {

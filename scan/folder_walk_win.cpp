@@ -68,6 +68,13 @@ struct FolderWalk::Impl {
         list.Clear();
     }
 
+    Impl(const std::string& folder, PathStore& list, std::vector<WalkedFolder> folders)
+        : root(folder), plainRootLength(AnsiToWide(folder).size()), wideRoot(LiteralRoot(AnsiToWide(folder))), state(list) {
+        state.folders = std::move(folders);
+        started = true;
+        ended = true;
+    }
+
     // The length the path being listed has in its plain form, which the limit of patterns counts.
     size_t PlainLength() const { return widePath.size() - wideRoot.size() + plainRootLength; }
 
@@ -497,6 +504,9 @@ struct FolderWalk::Impl {
 
 FolderWalk::FolderWalk(const std::string& folder, PathStore& list) : impl_(std::make_unique<Impl>(folder, list)) {}
 
+FolderWalk::FolderWalk(const std::string& folder, PathStore& list, std::vector<WalkedFolder> folders)
+    : impl_(std::make_unique<Impl>(folder, list, std::move(folders))) {}
+
 FolderWalk::~FolderWalk() = default;
 
 const std::string& FolderWalk::Folder() const { return impl_->root; }
@@ -527,6 +537,8 @@ bool FolderWalk::Ended() const { return impl_->ended; }
 bool FolderWalk::Stopped() const { return impl_->stopped; }
 
 size_t FolderWalk::FoldersEntered() const { return impl_->state.folders.size(); }
+
+const WalkState& FolderWalk::State() const { return impl_->state; }
 
 Freshness FolderWalk::Check(size_t folders, const ScanHook& hook) { return impl_->Check(folders, hook); }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // How many files the scan lists between two calls of its hook.
 constexpr int ScanHookInterval = 200;
@@ -35,6 +36,9 @@ class FolderWalk {
 public:
     // A walk of folder (ending in a backslash) that will fill list, which it empties now.
     FolderWalk(const std::string& folder, PathStore& list);
+    // A walk of folder that has ended with list and folders as they are given (a walk kept from an
+    // earlier run): Check and Update work on it as on one that ran to its end here.
+    FolderWalk(const std::string& folder, PathStore& list, std::vector<WalkedFolder> folders);
     ~FolderWalk();
     FolderWalk(const FolderWalk&) = delete;
     FolderWalk& operator=(const FolderWalk&) = delete;
@@ -48,6 +52,8 @@ public:
     bool Stopped() const;  // by its hook
     // How many folders the walk has entered so far (their listings started), in the order entered.
     size_t FoldersEntered() const;
+    // The files found and the folders listed so far.
+    const WalkState& State() const;
 
     // After a walk that ran to its end: looks at the first folders entered (all of them unless
     // told; a walk finished after a search came looks at those entered before it) and tells, by

@@ -24,6 +24,11 @@ bool NameMatches(std::string_view lowerTerm, std::string_view lowerName) {
 }
 
 void AppendMatches(const PathStore& entries, size_t count, std::string_view term, PathStore& matches) {
+    AppendMatchesBetween(entries, 0, count, term, matches);
+}
+
+void AppendMatchesBetween(const PathStore& entries, size_t from, size_t to, std::string_view term,
+                          PathStore& matches) {
     const std::string lowerTerm = AnsiLower(term);
     // Name parts are lower-cased a batch at a time: one call of the system's lower-casing per
     // batch instead of one per file. A zero byte ends each name: it keeps each name's first
@@ -32,11 +37,11 @@ void AppendMatches(const PathStore& entries, size_t count, std::string_view term
     constexpr size_t kBatchBytes = 64 * 1024;
     std::string batch;
     batch.reserve(kBatchBytes + kLongestMatchedEntry * 3 + 1);
-    size_t next = 0;
-    while (next < count) {
+    size_t next = from;
+    while (next < to) {
         const size_t first = next;
         batch.clear();
-        while (next < count && batch.size() < kBatchBytes) {
+        while (next < to && batch.size() < kBatchBytes) {
             batch += NamePart(entries[next]);
             batch += '\0';
             ++next;

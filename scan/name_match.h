@@ -18,3 +18,5 @@ bool NameMatches(std::string_view lowerTerm, std::string_view lowerName);
 // Appends to matches, in order, every one of the first count entries whose name part contains the
 // term, letter case folded by the ANSI code page's lower-casing.
 void AppendMatches(const PathStore& entries, size_t count, std::string_view term, PathStore& matches);
+// The same for the entries [from, to): a match made a part at a time.
+void AppendMatchesBetween(const PathStore& entries, size_t from, size_t to, std::string_view term, PathStore& matches);

@@ -5,6 +5,8 @@
 #include "base/shared_state.h"
 #include "base/system_win.h"
 #include "scan/scan_win.h"
+#include "ui/match_ahead_win.h"
+#include "ui/walk_keeping_win.h"
 
 #include <memory>
 
@@ -19,13 +21,15 @@ std::unique_ptr<FolderWalk> Walk;
 // While true, the search is inside the walk (its hook pumps): ending the dialog then only asks it to
 // stop, and the search closes it.
 bool SearchHoldsWalk = false;
+// The walk is the kept walk as it was read: nothing has been listed since.
+bool WalkIsKeptAsRead = false;
 
 // An idle slice: short enough that a key press waits for at most this long and one listing call.
 constexpr double kIdleSliceSeconds = 0.002;
 // Entries handled between two looks at the clock.
 constexpr size_t kIdleStepsPerLook = 32;
 
-void EndWalk() { Walk.reset(); }
+void EndWalk() { KeepAtEnd(std::move(Walk), WalkIsKeptAsRead); }
 
 // The walk up to the tests' pause, one entry at a time, and no further: false once it waits there.
 bool AdvanceWalkToThePause() {
@@ -55,6 +59,37 @@ bool AdvanceWalkWhileIdle() {
     return true;
 }
 
+// The walk read from the kept one when it was read whole and sound; else a walk from the start,
+// which the idle time then advances.
+void TakeReadWalk() {
+    ForgetMatchAhead();
+    Walk = TakeKeptWalk(SearchRoot, ScanList);
+    WalkIsKeptAsRead = Walk != nullptr;
+    if (!Walk) {
+        Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
+    }
+}
+
+// One record of the kept walk a slice: short enough to read, open and take that a key press waits
+// little longer than for a slice of the walk. False when no read is going on.
+bool ReadKeptWalkWhileIdle() {
+    if (!KeptWalkReading()) {
+        return false;
+    }
+    if (!AdvanceKeptWalkRead()) {
+        TakeReadWalk();
+    }
+    return true;
+}
+
+// Once the walk is ready, the match for the text in the term box; false when it is made.
+bool MatchAheadWhileIdle() {
+    if (!Walk || SearchHoldsWalk || !Walk->Ended() || Walk->Stopped() || !IsWindow(MainDialog)) {
+        return false;
+    }
+    return AdvanceMatchAhead(MainDialog, ScanList);
+}
+
 }  // namespace
 
 void StartIdleWalk() {
@@ -63,10 +98,13 @@ void StartIdleWalk() {
         return;
     }
     SearchRoot = FolderWithOneSeparator(SearchRoot);
+    if (StartKeptWalkRead(SearchRoot)) {
+        return;
+    }
     Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
 }
 
-bool SearchIdleWork::IdleStep() { return AdvanceWalkWhileIdle(); }
+bool SearchIdleWork::IdleStep() { return ReadKeptWalkWhileIdle() || AdvanceWalkWhileIdle() || MatchAheadWhileIdle(); }
 
 void EndIdleWalk() {
     if (!SearchHoldsWalk) {
@@ -75,11 +113,21 @@ void EndIdleWalk() {
 }
 
 FolderWalk& HoldWalk() {
+    if (KeptWalkReading()) {
+        FinishKeptWalkRead();
+        TakeReadWalk();
+    }
     if (!Walk || Walk->Folder() != SearchRoot || Walk->Stopped()) {
         Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
+        WalkIsKeptAsRead = false;
     }
     SearchHoldsWalk = true;
     return *Walk;
+}
+
+void HeldWalkChanges() {
+    WalkIsKeptAsRead = false;
+    ForgetMatchAhead();
 }
 
 void ReleaseWalk() {

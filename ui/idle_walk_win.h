@@ -22,7 +22,8 @@ struct SearchFlowTestSettings {
 extern SearchFlowTestSettings SearchFlowTesting;
 
 // The flow's work in the dialog's idle time, which RunMainDialog is given: a step is a slice of
-// the first of its jobs that has work (the idle walk).
+// the first of its jobs that has work (the read of the kept walk, the idle walk, the match made
+// ahead).
 class SearchIdleWork final : public IdleWork {
 public:
     bool IdleStep() override;
@@ -36,9 +37,13 @@ void StartIdleWalk();
 // at its next hook and the search closes it.
 void EndIdleWalk();
 
-// The search takes the walk of SearchRoot: the idle walk, or a new one when there is none, it is
-// of another folder or it was stopped. While it is held, the idle time leaves it alone and the end
+// The search takes the walk of SearchRoot: the idle walk (the kept walk read whole first, when its
+// read is still going on), or a new one when there is none, it is of another folder or it was
+// stopped. While it is held, the idle time leaves it alone and the end
 // of the dialog only asks it to stop.
 FolderWalk& HoldWalk();
+// The held walk is to change: it is no longer the kept walk as it was read, nor what was matched
+// ahead.
+void HeldWalkChanges();
 // The search is done with the walk it held: the walk is closed.
 void ReleaseWalk();

@@ -12,9 +12,12 @@
 #include "ui/count_font_win.h"
 #include "ui/dialog_host_win.h"
 #include "ui/idle_walk_win.h"
+#include "ui/match_ahead_win.h"
 #include "ui/palette_win.h"
 #include "ui/scanning_state_win.h"
+#include "ui/walk_keeping_win.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -58,6 +61,10 @@ SearchOutcome RunSearch(HWND dialog) {
         ReleaseWalk();
         ScanList.TrimTo(ScanList.size());
         return SearchOutcome::Scanned;
+    }
+    if (freshness != Freshness::Fresh) {
+        // The list is to change: it is no longer the kept walk as read, nor what was matched ahead.
+        HeldWalkChanges();
     }
     scanning.Show();
     if (!walk.Stopped()) {
@@ -107,7 +114,10 @@ void SearchFlow(HWND dialog) {
         return;
     }
     const std::string term = ControlText(dialog, IdTermBox);
-    FilterByTerm(term);
+    // The match made ahead is the list's as the check found it unchanged; else the match is made now.
+    if (!TakeMatchAhead(term, MatchList)) {
+        FilterByTerm(term);
+    }
     SetDlgItemTextA(dialog, IdFoundLabel, FoundCaption);
     const std::string count = std::to_string(MatchCount()) + " / " + std::to_string(ScanCount());
     // Dark green when something matched, red when nothing did; in high contrast the system's text colour.
@@ -137,7 +147,13 @@ void SearchFlow(HWND dialog) {
         if (playlist) {
             LaunchPlayer(playlist);
             ShowWindow(dialog, SW_HIDE);
-            RemovePlaylist(std::move(playlist));
+            // The walk is kept while the player starts: within the wait, which then waits the rest.
+            const double hidden = SecondsNow();
+            KeepWalkOfRun();
+            RemovalTimings timings = PlaylistRemovalTimings;
+            const auto spentMs = static_cast<DWORD>((SecondsNow() - hidden) * 1000);
+            timings.firstWaitMs -= std::min(timings.firstWaitMs, spentMs);
+            RemovePlaylistWith(std::move(playlist), timings);
         }
     }
     EndMainDialog();

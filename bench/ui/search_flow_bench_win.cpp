@@ -6,13 +6,19 @@
 // walk's time; (b) the term and the click sent the moment the term box exists; (c) as (a), with a
 // file made in one folder just before the click. While the term of (a) and (c) is typed, during
 // the walk, each key press is timed up to its character in the term box: (d). All of them run in
-// turn, round by round, and the ratios are taken pair by pair.
+// turn, round by round, and the ratios are taken pair by pair. Those runs are first runs: the walks
+// kept by earlier runs are forgotten before each. Then second runs, on the walk the run before kept:
+// (e) the click the moment the term box exists, the tree unchanged; (g) the term typed key by key
+// as the kept walk is read, each key timed, and the click right after it; (f) as (e), after a file
+// was made in one folder between the runs. Also the kept walk's file, and the time its write and
+// its read take in this process.
 // Usage: search_flow_bench <folder> [runs] [baseline plomak.exe]; the term matches nothing, so each
 // run ends after the pause without a player. With a baseline (another build's program, an earlier
 // commit's say) each round also runs that one as in (b).
 #include "bench/bench_support_win.h"
 #include "base/handle_win.h"
 #include "scan/folder_walk_win.h"
+#include "scan/kept_walk_win.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/driver_win.h"
 
@@ -55,7 +61,38 @@ std::string FirstLeaf(std::string folder) {
     return folder;
 }
 
-enum class Click { AfterTheWalk, AtOnce, AfterAChange };
+enum class Click { AfterTheWalk, AtOnce, AfterAChange, AtOnceAfterAChangeBetweenRuns, TypedThenAtOnce };
+
+// Where the program keeps its walks: the same folder for this process and the ones it starts.
+std::string KeptFolder() { return e2e::LocalAppData() + "plomak\\"; }
+void ForgetKeptWalks() { e2e::RemoveTree(KeptFolder().substr(0, KeptFolder().size() - 1)); }
+
+// The kept walk of the tree, written and read in this process, and its file's size.
+struct KeptTimes {
+    double writeS = 0;
+    double readS = 0;
+    unsigned long long bytes = 0;
+};
+bool KeepAndRead(const std::string& root, const std::string& keptFolder, KeptTimes* times) {
+    PathStore list;
+    FolderWalk walk(root, list);
+    walk.Advance(0);
+    KeptWalkOrigin origin;
+    if (!KeptOriginOf(root, origin)) {
+        return false;
+    }
+    const double start = BenchNow();
+    const KeptWriteResult written = WriteKeptWalk(keptFolder, origin, list, walk.State().folders);
+    const double wrote = BenchNow();
+    KeptWalkFile file(keptFolder, root);
+    while (file.Advance() == KeptWalkFile::Progress::Reading) {
+    }
+    const double read = BenchNow();
+    times->writeS = wrote - start;
+    times->readS = read - wrote;
+    times->bytes = written.bytes;
+    return written.written && file.State() == KeptWalkFile::Progress::Read && file.Entries().size() == list.size();
+}
 
 struct FlowTimes {
     double toCount = 0;
@@ -91,6 +128,10 @@ void TypeTimed(HWND edit, std::vector<double>& keyMs) {
 // appeared the click comes; changeFolder: where AfterAChange makes its file.
 bool RunFlow(const std::string& tree, const std::string& programFolder, const std::string& exe, Click click,
              double waitS, const std::string& changeFolder, FlowTimes* times) {
+    const std::string changeFile = changeFolder + "\\bench change.tmp";
+    if (click == Click::AtOnceAfterAChangeBetweenRuns && !e2e::WriteFileBytes(changeFile, "x")) {
+        return false;
+    }
     e2e::Program program(programFolder);
     if (!exe.empty() && !CopyFileA(exe.c_str(), program.ExePath().c_str(), FALSE)) {
         return false;
@@ -124,18 +165,19 @@ bool RunFlow(const std::string& tree, const std::string& programFolder, const st
     }
     const double ready = BenchNow();
     std::vector<INPUT> inputs;
-    if (click == Click::AtOnce) {
+    if (click == Click::AtOnce || click == Click::AtOnceAfterAChangeBetweenRuns) {
         for (const char c : std::string(kTerm)) {
             inputs.push_back(e2e::KeyInput(LOBYTE(VkKeyScanA(c)), false));
             inputs.push_back(e2e::KeyInput(LOBYTE(VkKeyScanA(c)), true));
         }
+    } else if (click == Click::TypedThenAtOnce) {
+        TypeTimed(edit, times->keyMs);
     } else {
         TypeTimed(edit, times->keyMs);
         while (BenchNow() - ready < waitS) {
             Sleep(1);
         }
     }
-    const std::string changeFile = changeFolder + "\\bench change.tmp";
     if (click == Click::AfterAChange && !e2e::WriteFileBytes(changeFile, "x")) {
         return false;
     }
@@ -164,7 +206,7 @@ bool RunFlow(const std::string& tree, const std::string& programFolder, const st
     const double shown = BenchNow();
     const bool ended = program.WaitExit(30000);
     const double end = BenchNow();
-    if (click == Click::AfterAChange) {
+    if (click == Click::AfterAChange || click == Click::AtOnceAfterAChangeBetweenRuns) {
         DeleteFileA(changeFile.c_str());
     }
     times->toCount = shown - clicked;
@@ -195,14 +237,17 @@ int main(int argc, char** argv) {
     const std::string leaf = FirstLeaf(tree);
     e2e::TempDir temp;
     std::vector<double> bare, scan, keyMs;
-    Series afterWalk, atOnce, afterChange, baseAtOnce;
+    Series afterWalk, atOnce, afterChange, baseAtOnce, keptAtOnce, keptTyped, keptChanged;
+    std::vector<double> keptKeyMs, writeS, readS, keptBytes;
+    const std::string keptHere = temp.Sub("kept here", true) + "\\";
     int files = 0;
     long bareFiles = 0;
     std::string count;
     double waitS = 0;
     for (int run = -1; run < runs; ++run) {  // run -1 warms the caches and is not counted
         double bareS = 0, scanS = 0;
-        FlowTimes a, b, c, base;
+        FlowTimes a, b, c, base, e, f, g, first;
+        KeptTimes kept;
         const std::string folder = temp.Sub("run" + std::to_string(run + 1));
         bool ran = true;
         if (run < 0) {
@@ -217,9 +262,27 @@ int main(int argc, char** argv) {
                 scanS = scanOnlyS + matchS;
                 files = ScanCount();
             },
-            [&] { ran = RunFlow(tree, folder + "a", "", Click::AfterTheWalk, waitS, leaf, &a) && ran; },
-            [&] { ran = RunFlow(tree, folder + "b", "", Click::AtOnce, 0, leaf, &b) && ran; },
-            [&] { ran = RunFlow(tree, folder + "c", "", Click::AfterAChange, waitS, leaf, &c) && ran; },
+            [&] {
+                ForgetKeptWalks();
+                ran = RunFlow(tree, folder + "a", "", Click::AfterTheWalk, waitS, leaf, &a) && ran;
+            },
+            [&] {
+                ForgetKeptWalks();
+                ran = RunFlow(tree, folder + "b", "", Click::AtOnce, 0, leaf, &b) && ran;
+            },
+            [&] {
+                ForgetKeptWalks();
+                ran = RunFlow(tree, folder + "c", "", Click::AfterAChange, waitS, leaf, &c) && ran;
+            },
+            // Second runs: the first walks the tree and keeps its walk at its end.
+            [&] {
+                ForgetKeptWalks();
+                ran = RunFlow(tree, folder + "first", "", Click::AfterTheWalk, waitS, leaf, &first) && ran;
+                ran = RunFlow(tree, folder + "e", "", Click::AtOnce, 0, leaf, &e) && ran;
+                ran = RunFlow(tree, folder + "g", "", Click::TypedThenAtOnce, 0, leaf, &g) && ran;
+                ran = RunFlow(tree, folder + "f", "", Click::AtOnceAfterAChangeBetweenRuns, 0, leaf, &f) && ran;
+            },
+            [&] { ran = KeepAndRead(tree + "\\", keptHere, &kept) && ran; },
         };
         if (!baseline.empty()) {
             items.push_back([&] { ran = RunFlow(tree, folder + "base", baseline, Click::AtOnce, 0, leaf, &base) && ran; });
@@ -235,8 +298,10 @@ int main(int argc, char** argv) {
         }
         std::fprintf(stderr,
                      "round %d: bare walk %.3f s, ScanFolder + FilterByTerm %.3f s, click -> count (a) %.3f s,"
-                     " (b) %.3f s, (c) %.3f s",
-                     run + 1, bareS, scanS, a.toCount, b.toCount, c.toCount);
+                     " (b) %.3f s, (c) %.3f s, second run (e) %.3f s, (g) %.3f s, (f) %.3f s; kept walk %llu bytes,"
+                     " written in %.3f s, read in %.3f s",
+                     run + 1, bareS, scanS, a.toCount, b.toCount, c.toCount, e.toCount, g.toCount, f.toCount, kept.bytes,
+                     kept.writeS, kept.readS);
         if (!baseline.empty()) {
             std::fprintf(stderr, ", baseline's (b) %.3f s", base.toCount);
         }
@@ -248,6 +313,13 @@ int main(int argc, char** argv) {
             atOnce.Add(b);
             afterChange.Add(c);
             baseAtOnce.Add(base);
+            keptAtOnce.Add(e);
+            keptTyped.Add(g);
+            keptChanged.Add(f);
+            keptKeyMs.insert(keptKeyMs.end(), g.keyMs.begin(), g.keyMs.end());
+            writeS.push_back(kept.writeS);
+            readS.push_back(kept.readS);
+            keptBytes.push_back(static_cast<double>(kept.bytes));
             keyMs.insert(keyMs.end(), a.keyMs.begin(), a.keyMs.end());
             keyMs.insert(keyMs.end(), c.keyMs.begin(), c.keyMs.end());
             count = b.count;
@@ -265,6 +337,9 @@ int main(int argc, char** argv) {
         {"(a) click after 2 x the walk's time", afterWalk},
         {"(b) click when the term box is there", atOnce},
         {"(c) click after one folder changed", afterChange},
+        {"(e) second run, click at once", keptAtOnce},
+        {"(f) second run, one folder changed", keptChanged},
+        {"(g) second run, click after typing", keptTyped},
     };
     for (const auto& row : clicks) {
         std::printf("%-40s %8.3f s  = %s x the bare walk; scanning state shown in %d of %d\n", row.name,
@@ -282,5 +357,11 @@ int main(int argc, char** argv) {
     std::printf("(d) key press -> character in the term box during the walk: median %.1f ms, worst %.1f ms"
                 " (%zu keys)\n",
                 Median(keyMs), keyMs.empty() ? 0.0 : *std::max_element(keyMs.begin(), keyMs.end()), keyMs.size());
+    std::printf("(d) key press -> character while the kept walk is read (g): median %.1f ms, worst %.1f ms"
+                " (%zu keys)\n",
+                Median(keptKeyMs), keptKeyMs.empty() ? 0.0 : *std::max_element(keptKeyMs.begin(), keptKeyMs.end()),
+                keptKeyMs.size());
+    std::printf("kept walk: %.0f bytes = %.1f bytes per file; written in %.3f s, read in %.3f s (in process)\n",
+                Median(keptBytes), files > 0 ? Median(keptBytes) / files : 0.0, Median(writeS), Median(readS));
     return 0;
 }

@@ -1,10 +1,10 @@
 // The real program walks the tree while the dialog waits for the user: a click after the walk
 // lists again only what changed and still gives the tree as it is at the click; a click while it
 // runs goes on with it in the scanning state; ending the dialog during it ends the program.
-#include "playlist/playlist_text.h"
 #include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/scenario_win.h"
+#include "tests/e2e/walk_at_click_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
 #include "tests/scan/test_files_win.h"
 
@@ -21,6 +21,8 @@ using namespace e2e;
 class IdleWalk : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The walks here are first runs': a walk kept by an earlier case would be read instead.
+        ForgetKeptWalks();
         cwd = temp.Sub("cwd", true);
         playlisttest::PlaceLauncher(cwd);
         record = temp.Sub("record");
@@ -33,18 +35,6 @@ protected:
     std::string cwd;
     std::string record;
 };
-
-// The playlist and the count of a walk of the tree as it is now, matched against the term.
-struct WalkNow {
-    std::string playlist;
-    std::string count;
-};
-
-WalkNow WalkAtTheClick(const std::string& root, const std::string& term) {
-    ScanFolder(root, ScanList, [] { return false; });
-    FilterByTerm(term);
-    return {PlaylistText(root, MatchList), std::to_string(MatchCount()) + " / " + std::to_string(ScanCount())};
-}
 
 // Clicks Search and waits for the player: the count and the playlist are those of a walk of the
 // tree at the click, and the playlist names each of the files.

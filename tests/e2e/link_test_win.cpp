@@ -71,6 +71,8 @@ bool EndsWith(const std::string& text, const std::string& end) {
 class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Each scan here is a first run's: a walk kept by an earlier case would give its count at once.
+        ForgetKeptWalks();
         playlisttest::PlaceLauncher(temp.Path(), "browser.exe");
         before = DefaultValue(HKEY_CLASSES_ROOT, kHandlerKey);
         const std::string handler = "\"" + temp.Path() + "\\browser.exe\" \"%1\"";

@@ -85,6 +85,10 @@ inline DWORD ExitCodeOf(Program& program) {
     return code;
 }
 
+// Forgets the walks that earlier runs of this test process kept (the folder "plomak" of the local
+// application-data folder): the next run on a folder walks it as a first run does.
+inline void ForgetKeptWalks() { RemoveTree(LocalAppData() + "plomak"); }
+
 #ifdef PLOMAK_LARGE_TREE
 // 200,000 empty files, made once per build folder, so that a scan lasts some seconds.
 inline std::string LargeTree() {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,30 @@ TEST(NameMatchTest, ManyEntriesSpanningBatchesKeepTheirOrder) {
     for (size_t i = 0; i < expected.size(); ++i) {
         ASSERT_EQ(matches[i], expected[i]) << i;
     }
+}
+
+TEST(NameMatchTest, AMatchMadeAPartAtATimeIsTheWholeMatch) {
+    PathStore store;
+    for (int i = 0; i < 5000; ++i) {
+        store.Append("Folder " + std::to_string(i % 7) + "\\Name " + std::to_string(i) + ((i % 3) ? " Hit" : " miss") +
+                     ".mp4");
+    }
+    PathStore whole;
+    AppendMatches(store, store.size(), "hIT", whole);
+    for (size_t part : {size_t{1}, size_t{7}, size_t{333}, size_t{4999}, size_t{5000}, size_t{9000}}) {
+        SCOPED_TRACE("parts of " + std::to_string(part));
+        PathStore matches;
+        for (size_t from = 0; from < store.size(); from += part) {
+            AppendMatchesBetween(store, from, std::min(store.size(), from + part), "hIT", matches);
+        }
+        ASSERT_EQ(matches.size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i) {
+            ASSERT_EQ(matches[i], whole[i]) << i;
+        }
+    }
+    PathStore none;
+    AppendMatchesBetween(store, 10, 10, "", none);
+    EXPECT_TRUE(none.empty());
 }
 
 }  // namespace
