@@ -5,9 +5,9 @@
 #include "playlist/playlist_win.h"
 #include "ui/decoration_win.h"
 #include "ui/dialog_host_win.h"
+#include "ui/idle_walk_win.h"
 #include "ui/main_dialog_proc_win.h"
 #include "ui/main_dialog_win.h"
-#include "ui/search_flow_win.h"
 #include "ui/walk_keeping_win.h"
 
 #include <windows.h>

@@ -6,7 +6,7 @@
 #include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
 #include "tests/e2e/driver_win.h"
-#include "ui/search_flow_win.h"
+#include "ui/scanning_state_win.h"
 
 #include <windows.h>
 

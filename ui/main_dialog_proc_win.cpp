@@ -3,9 +3,12 @@
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
 #include "ui/accessibility_win.h"
+#include "ui/count_font_win.h"
 #include "ui/dialog_host_win.h"
+#include "ui/idle_walk_win.h"
 #include "ui/main_dialog_win.h"
 #include "ui/palette_win.h"
+#include "ui/scanning_state_win.h"
 #include "ui/search_flow_win.h"
 #include "ui/term_box_win.h"
 

@@ -7,7 +7,7 @@
 #include "playlist/playlist_win.h"
 #include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
-#include "ui/search_flow_win.h"
+#include "ui/scanning_state_win.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "tests/playlist/playlist_reading.h"
 #include "tests/playlist/playlist_test_support_win.h"
 #include "tests/scan/test_files_win.h"
-#include "ui/search_flow_win.h"
+#include "ui/scanning_state_win.h"
 
 #include <gtest/gtest.h>
 

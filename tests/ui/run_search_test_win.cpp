@@ -3,7 +3,9 @@
 #include "scan/scan_win.h"
 #include "tests/scan/test_files_win.h"
 #include "ui/dialog_host_win.h"
+#include "ui/idle_walk_win.h"
 #include "ui/main_dialog_win.h"
+#include "ui/scanning_state_win.h"
 #include "ui/search_flow_win.h"
 
 #include <gtest/gtest.h>
