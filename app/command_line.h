@@ -1,5 +1,6 @@
 #pragma once
 // The command tail and the one argument the program takes from it.
+// Uses no process-wide variable.
 #include <string>
 #include <string_view>
 

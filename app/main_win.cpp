@@ -1,6 +1,7 @@
 // Entry of plomak.exe: prepares the process, takes the one argument and runs the mode it names.
 #include "app/command_line.h"
 #include "base/shared_state.h"
+#include "history/backup_win.h"
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
 #include "ui/decoration_win.h"

@@ -4,6 +4,7 @@
 // (Windows-1252 on a Western system). Everything that folds case, counts characters or converts
 // the code page goes through these functions: the Windows build asks the system, the native build
 // has Windows-1252 and UTF-8 of its own.
+// Uses no process-wide variable of the program.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 #pragma once
 // The process's ANSI text and the system's UTF-16, converted both ways (Windows build only).
+// Uses no process-wide variable.
 #include <string>
 #include <string_view>
 

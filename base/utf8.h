@@ -1,6 +1,7 @@
 #pragma once
 // UTF-8 as the process's ANSI code page: validity, the system's character count, and lower-casing
 // through UTF-16, written once so that the native build and the Windows build share them.
+// Uses no process-wide variable.
 #include <cstddef>
 #include <string>
 #include <string_view>

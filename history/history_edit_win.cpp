@@ -110,6 +110,8 @@ void RememberTerm(const std::string& folder, const std::string& term) {
         return;
     }
     const std::string roaming = RoamingFolder();
+    // A lock that cannot be had (held too long, or not a file of its own) leaves the edit to go on
+    // without it, with no count of edits: every file is then read again.
     HistoryLock lock(roaming, kHistoryLockWaitMs);
     std::optional<unsigned long long> count = lock.EditCount();
     HistoryRecords records = HistoryLastRead.Read(roaming, count);

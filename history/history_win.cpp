@@ -3,6 +3,7 @@
 #include "base/ansi_win.h"
 #include "base/path.h"
 #include "base/system_win.h"
+#include "history/history_files_win.h"
 #include "history/history_lock_win.h"
 #include "history/old_place_win.h"
 

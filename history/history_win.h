@@ -1,13 +1,9 @@
 #pragma once
 // The search history of this process: the table loaded once, and the folder's records and terms
-// looked up in it. The edits and the backup have headers of their own, included here for the
-// program's callers.
+// looked up in it. The edits (history_edit_win.h) and the backup (backup_win.h) have headers of
+// their own.
 // Uses: HistorySlots, HistoryFolders, HistoryTerms and HistoryLastRead, written by LoadHistory
 // and SetHistoryTable and read by the look-ups.
-#include "history/backup_win.h"
-#include "history/history.h"
-#include "history/history_edit_win.h"
-#include "history/history_files_win.h"
 #include "history/history_records_win.h"
 
 #include <optional>

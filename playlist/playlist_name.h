@@ -1,6 +1,7 @@
 #pragma once
 // The names a playlist file takes: "temp.m3u8", and while that one is taken, "temp (2).m3u8",
 // "temp (3).m3u8" and on, up to kPlaylistNames names in one folder.
+// Uses no process-wide variable.
 #include <string>
 #include <string_view>
 

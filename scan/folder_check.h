@@ -2,6 +2,7 @@
 // The rule that tells, at a search, which folders a walk listed must be listed again to give the
 // tree as it is now, from what each folder was when it was listed and what the system tells of it
 // now. Plain rules, no system calls.
+// Uses no process-wide variable.
 #include "scan/walk_state.h"
 
 #include <cstdint>

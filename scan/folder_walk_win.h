@@ -2,6 +2,7 @@
 // The walk of a folder tree into a list of the files below it, resumable after any entry, and its
 // update: which folders changed since they were listed, and the list made the tree as it is now.
 // The walk knows no window: whoever runs it handles messages and decides about stopping in its hook.
+// Uses no process-wide variable: the walk fills the list it is given.
 #include "scan/path_store.h"
 #include "scan/walk_state.h"
 

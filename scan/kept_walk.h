@@ -14,6 +14,7 @@
 // folder and folders by name within their parent, in walk order, so each folder's range and path
 // follow from where it stands and nothing read can point outside the list. Anything that is not
 // exactly what the writer makes rejects the whole walk.
+// Uses no process-wide variable.
 #include "scan/path_store.h"
 #include "scan/walk_state.h"
 

@@ -3,6 +3,7 @@
 // its "." and ".." segments and runs of separators resolved here. Through it a name that ends in
 // a dot or a space is that name: in the plain form the system trims it ("Album." is "Album").
 // Plain text rules, no system calls.
+// Uses no process-wide variable.
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,6 @@
 #pragma once
 // Which files a search term selects: the name part of a listed path and the match rule.
+// Uses no process-wide variable.
 #include "scan/path_store.h"
 
 #include <string_view>

@@ -1,6 +1,7 @@
 #pragma once
 // A growable list of path texts kept in large shared blocks: one allocation per many entries instead
 // of one per entry, and no copying of earlier entries as the list grows.
+// Uses no process-wide variable.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

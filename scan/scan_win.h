@@ -1,6 +1,7 @@
 #pragma once
 // The files found and the files matched: the lists a search fills, and the selection of the files
 // whose names hold the term.
+// Uses: FilterByTerm reads ScanList and writes MatchList.
 #include "scan/path_store.h"
 
 #include <string>

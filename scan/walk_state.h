@@ -2,6 +2,7 @@
 // What a walk of a folder tree keeps, in one place: the files it found and, for every folder it
 // listed, where that folder's files stand among them and what the folder was when it was listed,
 // so that a later look at the folders tells which changed since.
+// Uses no process-wide variable.
 #include "scan/path_store.h"
 
 #include <cstddef>

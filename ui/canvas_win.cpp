@@ -1,7 +1,7 @@
 #include "ui/canvas_win.h"
 
 #include "ui/decoration.h"
-#include "ui/layout.h"
+#include "ui/scale.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,7 @@
 #pragma once
 // The canvas: an owner-drawn static control that shows a picture drawn once into an off-screen
 // bitmap, its surface. The dialog host keeps each canvas's surface in the canvas's record.
+// Uses no process-wide variable; the fonts of the pictures are made once per DPI and kept.
 #include "base/handle_win.h"
 
 #include <windows.h>

@@ -3,6 +3,7 @@
 // jittered stroke colour and its fixed pseudo-random sequence. Plain values; the canvas draws them.
 // The numbers are those of the picture at 96 DPI; at another DPI every position goes through the
 // dialog's scale, so the picture is drawn at that size rather than stretched.
+// Uses no process-wide variable.
 #include "ui/client_size.h"
 #include "ui/scale.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 // The extended dialog template (DLGTEMPLATEEX) the main dialog is created from, written in memory.
+// Uses no process-wide variable.
 #include <cstdint>
 #include <string_view>
 #include <vector>

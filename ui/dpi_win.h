@@ -2,6 +2,7 @@
 // The display's dots per inch as the system gives them to this program. The functions that know
 // a window's own DPI came with Windows 10; they are looked up at run time, so that the program
 // still starts on Windows 7 and 8.1, which give the system's one DPI.
+// Uses no process-wide variable.
 #include <windows.h>
 
 // GetDpiForWindow, else the screen's LOGPIXELSY; never less than 1.

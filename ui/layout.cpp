@@ -65,8 +65,6 @@ DialogLayout LayoutAtDpi(int dpi) {
     return layout;
 }
 
-const char* DialogFaceAtDpi(int dpi) { return UsableDpi(dpi) == BaseDpi ? "MS Sans Serif" : "MS Shell Dlg"; }
-
 int DialogFontHeightAtDpi(int dpi, const MeasureText& measure) {
     const int scaled = ScaleToDpi(DialogFontHeight, dpi);
     if (UsableDpi(dpi) == BaseDpi || !measure) {

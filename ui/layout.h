@@ -2,6 +2,7 @@
 // The main dialog laid out for a display's dots per inch: the client area and every control's
 // rectangle, from their pixels at 96 DPI through the dialog's one scale, and the faces and heights
 // of the dialog's fonts there.
+// Uses no process-wide variable.
 #include "ui/control_table.h"
 #include "ui/scale.h"
 
@@ -36,11 +37,6 @@ DialogLayout LayoutAtDpi(int dpi);
 // which the dialog manager makes 11 pixels; the count's 14 points.
 constexpr int DialogFontHeight = 11;
 constexpr int CountFontHeight = 19;
-
-// The face of the dialog's text and of the picture's: at 96 DPI the raster face the dialog has
-// always shown; at any other the system's scalable dialog face, since the raster face exists in
-// a few sizes only and GDI makes the others by stretching its bitmaps.
-const char* DialogFaceAtDpi(int dpi);
 
 // Width and height of a text in the dialog's face at a character height, as the system draws it.
 struct TextExtent {

@@ -38,6 +38,7 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
     if (HIWORD(wParam) != 0) {
         return 0;
     }
+    // The dialog manager sends Enter as IdSearch (IDOK) and Escape as IdExit (IDCANCEL).
     switch (LOWORD(wParam)) {
     case IdSearch:
         SearchFlow(dialog);

@@ -1,5 +1,6 @@
 #pragma once
 // The main dialog: its controls and how it is built.
+// Uses: writes MainDialog (BuildMainDialog) and MainDialogDpi; reads SearchRoot (the folder label).
 #include "ui/client_size.h"
 #include "ui/control_table.h"
 

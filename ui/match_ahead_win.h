@@ -3,6 +3,7 @@
 // (or the kept walk) is ready, a part of the list a slice: a click on a tree that has not changed
 // since then takes it instead of matching the list again. A change of the text starts it anew; a
 // change of the list makes it useless (the click matches as before).
+// Uses no process-wide variable: the list is given; keeps the match made so far and its text.
 #include "scan/path_store.h"
 
 #include <windows.h>

@@ -2,6 +2,7 @@
 // The colours the dialog draws with: those it has always had, or, while the system's high contrast
 // is on, the system's own. One choice, made here; the picture and the labels take what it gives.
 // Colours are packed 0x00BBGGRR values, as the system's.
+// Uses no process-wide variable.
 #include <cstdint>
 
 // The flag of the system's high-contrast setting that says it is on (HCF_HIGHCONTRASTON).

@@ -1,6 +1,7 @@
 #pragma once
 // The palette the main dialog draws with, taken from the system and given to the picture and the
 // labels; a change of the system's colours or high contrast draws the dialog again.
+// Uses no process-wide variable; keeps the palette in use and whether the count showed a match.
 #include "ui/palette.h"
 
 #include <windows.h>

@@ -19,3 +19,5 @@ int RoundHalfEven(double value) {
 double ScaledValue(double valueAt96, int dpi) { return valueAt96 * UsableDpi(dpi) / BaseDpi; }
 
 int ScaleToDpi(double valueAt96, int dpi) { return RoundHalfEven(ScaledValue(valueAt96, dpi)); }
+
+const char* DialogFaceAtDpi(int dpi) { return UsableDpi(dpi) == BaseDpi ? "MS Sans Serif" : "MS Shell Dlg"; }

@@ -3,6 +3,7 @@
 #include "base/path.h"
 #include "base/shared_state.h"
 #include "base/system_win.h"
+#include "history/history_edit_win.h"
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
 #include "scan/folder_walk_win.h"
@@ -47,9 +48,14 @@ SearchOutcome RunSearch(HWND dialog) {
     // result, with no scanning state to show unless the look at the folders takes long. The look
     // shows no count of files: it lists none.
     const bool finished = walk.Ended() && !walk.Stopped();
+    // The scanning state: Search reads "&Cancel" and has the focus, and the found label shows the
+    // files found so far; its hook shows that count, handles a waiting message and tells whether
+    // the scan is to stop (Cancel, or the end of the dialog).
     ScanningState scanning(dialog);
     const ULONGLONG checkStart = GetTickCount64();
     ScanningHook hook(dialog);
+    // The look at the folders handles no message while it is short, so that no second Search can
+    // start inside it; once it has lasted a while, it shows the scanning state and pumps as a scan.
     const ScanHook checkHook = [&] {
         if (!scanning.Shown() && GetTickCount64() - checkStart >= SearchFlowTesting.quietCheckMs) {
             scanning.Show();
@@ -68,6 +74,7 @@ SearchOutcome RunSearch(HWND dialog) {
     }
     scanning.Show();
     if (!walk.Stopped()) {
+        // Wine's buttons ask for a mouse-tracking message every 1 ms, which the scan's pump would take.
         const SlowMouseTracking tracking;
         const ScanHook scanHook = std::ref(hook);
         if (finished) {
@@ -114,7 +121,8 @@ void SearchFlow(HWND dialog) {
         return;
     }
     const std::string term = ControlText(dialog, IdTermBox);
-    // The match made ahead is the list's as the check found it unchanged; else the match is made now.
+    // MatchList becomes the files of ScanList whose names hold the term: the match the idle time
+    // made ahead for this text when the list is still the one it matched, else the match made now.
     if (!TakeMatchAhead(term, MatchList)) {
         FilterByTerm(term);
     }
@@ -123,6 +131,7 @@ void SearchFlow(HWND dialog) {
     // Dark green when something matched, red when nothing did; in high contrast the system's text colour.
     ShowCountColour(MatchCount() != 0);
     HWND countLabel = GetDlgItem(dialog, IdCountLabel);
+    // The count in its own font, 14 points at the dialog's DPI, and told to screen readers.
     GiveCountFont(dialog);
     SetWindowTextA(countLabel, count.c_str());
     AnnounceResult(dialog, count);

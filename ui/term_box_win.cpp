@@ -2,6 +2,7 @@
 
 #include "base/shared_state.h"
 #include "history/history.h"
+#include "history/history_edit_win.h"
 #include "history/history_win.h"
 #include "ui/accessibility_win.h"
 #include "ui/dialog_host_win.h"

@@ -1,5 +1,6 @@
 #pragma once
 // The term box: the folder's remembered terms, and the Delete key that forgets one.
+// Uses: reads SearchRoot and MainDialog; keeps the box's terms and its edit field's subclass.
 #include <windows.h>
 
 

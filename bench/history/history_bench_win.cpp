@@ -8,6 +8,7 @@
 #include "base/shared_state.h"
 #include "bench/bench_support_win.h"
 #include "history/cipher_import_win.h"
+#include "history/history_edit_win.h"
 #include "history/history_win.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/history/history_files_win.h"

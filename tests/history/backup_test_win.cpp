@@ -1,5 +1,6 @@
 // The backup over the roaming folder as it is: every history file present, whatever numbers are
 // missing, with the real AES256.DLL beside the test.
+#include "history/backup_win.h"
 #include "history/history_win.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/history/history_files_win.h"

@@ -2,9 +2,11 @@
 // the real AES256.DLL beside the test.
 #include "base/shared_state.h"
 #include "base/system_win.h"
+#include "history/backup_win.h"
 #include "history/cipher_import_win.h"
 #include "base/ansi_win.h"
 #include "base/file_win.h"
+#include "history/history_edit_win.h"
 #include "history/history_win.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/history/history_files_win.h"

@@ -9,6 +9,7 @@
 //       until it is killed, for a few folders in turn and now and then a new one, appending
 //       "folder|term" to LOG once each is stored.
 #include "base/shared_state.h"
+#include "history/history_edit_win.h"
 #include "history/history_win.h"
 
 #include <windows.h>

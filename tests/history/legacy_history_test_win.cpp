@@ -3,6 +3,7 @@
 // (Windows-1252) and once under a Japanese one (932, a double-byte code page).
 #include "base/ansi.h"
 #include "base/shared_state.h"
+#include "history/history_edit_win.h"
 #include "history/history_win.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/history/history_files_win.h"

@@ -2,6 +2,8 @@
 // rather than be overwritten with something that reads as no record.
 #include "base/shared_state.h"
 #include "base/system_win.h"
+#include "history/backup_win.h"
+#include "history/history_edit_win.h"
 #include "history/history_win.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/history/history_files_win.h"

@@ -1,5 +1,6 @@
 // Files of the old place (the current directory) brought into the roaming folder at load, on real
 // files under Wine with the real AES256.DLL beside the test.
+#include "history/history_edit_win.h"
 #include "history/history_files_win.h"
 #include "history/history_win.h"
 #include "history/old_place.h"
