@@ -2,8 +2,9 @@
 // The system's ANSI text: byte strings in the process's ANSI code page. That is UTF-8 where
 // Windows honours the manifest's choice of it, and the system's legacy code page elsewhere
 // (Windows-1252 on a Western system). Everything that folds case, counts characters or converts
-// the code page goes through these functions: the Windows build asks the system, the native build
-// has Windows-1252 and UTF-8 of its own.
+// the code page goes through these functions: the Windows build asks the system (ansi_win.cpp),
+// the native build has Windows-1252 and UTF-8 of its own (ansi_native.cpp); ansi.cpp holds what
+// both share.
 // Uses no process-wide variable of the program.
 #include <cstddef>
 #include <string>

@@ -77,14 +77,14 @@ std::optional<int> HistoryFileNumber(std::string_view name) {
 }
 
 std::string HistoryTemporaryName(unsigned unique) {
-    char name[32];
-    std::snprintf(name, sizeof name, "plomak-%08x.tmp", unique);
-    return name;
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", unique);
+    return std::string(kHistoryTemporaryPrefix).append(digits).append(kHistoryTemporarySuffix);
 }
 
 bool IsHistoryTemporaryName(std::string_view name) {
-    constexpr std::string_view prefix = "plomak-";
-    constexpr std::string_view suffix = ".tmp";
+    constexpr std::string_view prefix = kHistoryTemporaryPrefix;
+    constexpr std::string_view suffix = kHistoryTemporarySuffix;
     constexpr size_t digits = 8;
     if (name.size() != prefix.size() + digits + suffix.size()) {
         return false;

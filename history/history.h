@@ -41,6 +41,8 @@ std::optional<int> HistoryFileNumber(std::string_view name);
 // The temporary name a history write puts its bytes under before they take a history file's
 // place: "plomak-", eight hexadecimal digits of the unique value, ".tmp". No other program's file
 // is named so, and a history file name never is.
+constexpr std::string_view kHistoryTemporaryPrefix = "plomak-";
+constexpr std::string_view kHistoryTemporarySuffix = ".tmp";
 std::string HistoryTemporaryName(unsigned unique);
 // True for every name HistoryTemporaryName gives (in any letter case), false for any other.
 bool IsHistoryTemporaryName(std::string_view name);

@@ -70,7 +70,8 @@ std::wstring WriteHistoryTemporary(const std::string& folder, std::string_view b
 
 void RemoveLeftoverTemporaries(const std::string& roaming) {
     std::vector<std::wstring> leftovers;
-    ForEachFileName(roaming, "plomak-*.tmp", [&](const std::string& name, const WIN32_FIND_DATAW& entry) {
+    const std::string pattern = std::string(kHistoryTemporaryPrefix) + "*" + std::string(kHistoryTemporarySuffix);
+    ForEachFileName(roaming, pattern, [&](const std::string& name, const WIN32_FIND_DATAW& entry) {
         if (IsHistoryTemporaryName(name)) {
             leftovers.push_back(AnsiToWide(roaming) + entry.cFileName);
         }

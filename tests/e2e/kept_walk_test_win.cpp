@@ -4,6 +4,7 @@
 // write leaves the old file or a new one that loads; two copies on one folder leave one whole
 // walk; eight folders are kept, the oldest go first; a place where nothing can be kept changes
 // nothing the user sees.
+#include "base/file_win.h"
 #include "scan/kept_walk_win.h"
 #include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
@@ -27,17 +28,11 @@ std::string KeptFolder() { return LocalAppData() + "plomak\\"; }
 
 std::vector<std::string> KeptFiles() {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((KeptFolder() + "*").c_str(), &entry);
-    while (find != INVALID_HANDLE_VALUE) {
-        if (IsKeptWalkFileName(entry.cFileName)) {
-            names.push_back(entry.cFileName);
+    ForEachFileName(KeptFolder(), "*", [&](const std::string& name, const WIN32_FIND_DATAW&) {
+        if (IsKeptWalkFileName(name)) {
+            names.push_back(name);
         }
-        if (!FindNextFileA(find, &entry)) {
-            FindClose(find);
-            break;
-        }
-    }
+    });
     std::sort(names.begin(), names.end());
     return names;
 }
