@@ -1,6 +1,7 @@
 #pragma once
 // The main dialog: its controls and how it is built.
-// Uses: writes MainDialog (BuildMainDialog) and MainDialogDpi; reads SearchRoot (the folder label).
+// Uses: MainDialog (set through CreateHostDialog by BuildMainDialog, read by RescaleMainDialog),
+// MainDialogDpi (written by both) and SearchRoot (read for the folder label).
 #include "ui/client_size.h"
 #include "ui/control_table.h"
 

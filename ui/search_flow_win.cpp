@@ -74,7 +74,8 @@ SearchOutcome RunSearch(HWND dialog) {
     }
     scanning.Show();
     if (!walk.Stopped()) {
-        // Wine's buttons ask for a mouse-tracking message every 1 ms, which the scan's pump would take.
+        // With the mouse on Search, Wine's button would have the scan's pump take a tracking
+        // message every 10 ms; the scan asks for tracking at the system's hover time instead.
         const SlowMouseTracking tracking;
         const ScanHook scanHook = std::ref(hook);
         if (finished) {
