@@ -213,9 +213,12 @@ TEST_F(EveryName, ProfileAndBackupFoldersOutsideAscii) {
     GetEnvironmentVariableW(L"PLOMAK_APPDATA", previous, MAX_PATH);
     // The test prefix keeps Local AppData in %PLOMAK_APPDATA%\Local; what this process sets, the
     // program it starts inherits.
-    // Пользователь 用户 and 80 × Ж: more than 260 bytes with its folders, far fewer characters.
+    // Пользователь 用户 and at least 80 × Ж: more than 260 bytes with its folders, far fewer
+    // characters. The scratch folder's name holds a process ID and a tick count, whose lengths
+    // vary: where it comes out short, more Ж make up the bytes.
     std::string profileName = "\xD0\x9F\xD0\xBE\xD0\xBB\xD1\x8C\xD0\xB7\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x82\xD0\xB5\xD0\xBB\xD1\x8C \xE7\x94\xA8\xE6\x88\xB7 ";
-    for (int i = 0; i < 80; ++i) {
+    const auto profileBytes = [&] { return temp.Sub(profileName).size() + std::strlen("\\Local\\"); };
+    for (int i = 0; i < 80 || profileBytes() <= MAX_PATH; ++i) {
         profileName += "\xD0\x96";
     }
     const std::string profile = temp.Sub(profileName, true);
