@@ -1,7 +1,7 @@
 #pragma once
 // What assistive technology is told about the main dialog: the term box's name, the "[?]" link as a
 // link with its default action, the picture as nothing to speak of, the two labels whose texts
-// change as live regions, and the result as it is shown. Set up once, when every control exists.
+// change as live regions, and the result in one sentence. Set up once, when every control exists.
 #include <windows.h>
 
 #include <string>
