@@ -70,7 +70,7 @@ SearchOutcome RunSearch(HWND dialog) {
     }
     if (freshness != Freshness::Fresh) {
         // The list is to change: it is no longer the kept walk as read, nor what was matched ahead.
-        HeldWalkChanges();
+        MarkHeldWalkChanged();
     }
     scanning.Show();
     if (!walk.Stopped()) {
