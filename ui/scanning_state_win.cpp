@@ -13,8 +13,8 @@ namespace {
 
 // The count found so far shows at most this often while the scanning state lasts.
 constexpr ULONGLONG kProgressIntervalMs = 100;
-// and is told to screen readers at most this often: the first count at once, then one a person
-// can hear out ("184600 files" takes over a second to say) before the next.
+// Screen readers are told the count at most this often: the first one at once, then each after a
+// pause a person can hear it out in ("184600 files" takes over a second to say).
 constexpr ULONGLONG kToldIntervalMs = 2000;
 
 HWND Control(HWND dialog, int id) { return GetDlgItem(dialog, id); }
