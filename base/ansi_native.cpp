@@ -1,6 +1,7 @@
 // The native build's code pages: Windows-1252 (the legacy code page of a Western system) and UTF-8.
 #include "base/ansi.h"
 #include "base/ansi_native.h"
+#include "base/code_page.h"
 #include "base/utf8.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 namespace {
 
 unsigned codePage = 1252;
+unsigned legacyCodePage = 1252;
 
 unsigned char Lower1252(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
@@ -54,6 +56,26 @@ std::string Windows1252ToUtf8(std::string_view text) {
     return out;
 }
 
+std::string Utf8To1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char32_t c : Utf8Characters(text)) {
+        char byte = '?';
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            byte = static_cast<char>(c);
+        } else {
+            for (unsigned i = 0; i < 32; ++i) {
+                if (kHigh1252[i] == c) {
+                    byte = static_cast<char>(0x80 + i);
+                    break;
+                }
+            }
+        }
+        out += byte;
+    }
+    return out;
+}
+
 // The lower case of one UTF-16 unit for the scripts the tests use: Latin (with the letters whose
 // lower case is longer or shorter in UTF-8), Greek, Cyrillic and the full-width Latin letters.
 // Units outside these ranges, surrogates included, stay as they are, as with CharLowerBuffW.
@@ -92,6 +114,8 @@ void LowerUnits(char16_t* units, size_t count) {
 
 void UseAnsiCodePage(unsigned page) { codePage = page == kUtf8CodePage ? kUtf8CodePage : 1252; }
 
+void UseLegacyCodePage(unsigned page) { legacyCodePage = page; }
+
 unsigned AnsiCodePage() { return codePage; }
 
 void AnsiLowerInPlace(std::string& text) {
@@ -111,3 +135,7 @@ std::string AnsiToUtf8(std::string_view text) {
 size_t AnsiUnitCount(std::string_view text) { return AnsiIsUtf8() ? Utf16Length(text) : text.size(); }
 
 std::string LegacyToUtf8(std::string_view text) { return Windows1252ToUtf8(text); }
+
+bool IsValidLegacy(std::string_view text) { return IsDefinedInCodePage(legacyCodePage, text); }
+
+std::string Utf8ToAnsi(std::string_view text) { return AnsiIsUtf8() ? std::string(text) : Utf8To1252(text); }
