@@ -9,7 +9,6 @@
 namespace {
 
 unsigned codePage = 1252;
-unsigned legacyCodePage = 1252;
 
 unsigned char Lower1252(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
@@ -114,8 +113,6 @@ void LowerUnits(char16_t* units, size_t count) {
 
 void UseAnsiCodePage(unsigned page) { codePage = page == kUtf8CodePage ? kUtf8CodePage : 1252; }
 
-void UseLegacyCodePage(unsigned page) { legacyCodePage = page; }
-
 unsigned AnsiCodePage() { return codePage; }
 
 void AnsiLowerInPlace(std::string& text) {
@@ -136,6 +133,6 @@ size_t AnsiUnitCount(std::string_view text) { return AnsiIsUtf8() ? Utf16Length(
 
 std::string LegacyToUtf8(std::string_view text) { return Windows1252ToUtf8(text); }
 
-bool IsValidLegacy(std::string_view text) { return IsDefinedInCodePage(legacyCodePage, text); }
+bool IsValidLegacy(std::string_view text) { return IsDefinedInCodePage(1252, text); }
 
 std::string Utf8ToAnsi(std::string_view text) { return AnsiIsUtf8() ? std::string(text) : Utf8To1252(text); }
