@@ -343,6 +343,26 @@ void AnnounceResult(HWND dialog, const std::string& text) {
     // The library stays loaded: the notification may still be on its way.
 }
 
+void AnnouncePolitely(HWND window, const std::string& text, const wchar_t* activity) {
+    constexpr int kNotificationProcessingAll = 2;  // NotificationProcessing_All: each is spoken, none cuts in
+    HMODULE core = LoadLibraryA("uiautomationcore.dll");
+    const auto hostProvider = LibraryFunction<HostProviderFromHwnd>(core, "UiaHostProviderFromHwnd");
+    const auto raise = LibraryFunction<RaiseNotificationEvent>(core, "UiaRaiseNotificationEvent");
+    IUnknown* provider = nullptr;
+    if (!hostProvider || !raise || FAILED(hostProvider(window, &provider)) || !provider) {
+        return;
+    }
+    const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring words(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), words.data(), wide);
+    BSTR display = SysAllocStringLen(words.data(), static_cast<UINT>(words.size()));
+    BSTR id = SysAllocString(activity);
+    raise(provider, kNotificationActionCompleted, kNotificationProcessingAll, display, id);
+    SysFreeString(id);
+    SysFreeString(display);
+    provider->Release();
+}
+
 AccessibilitySupport AccessibilitySupportFound() { return Found; }
 
 namespace {
