@@ -1,5 +1,6 @@
 #include "ui/accessibility_win.h"
 
+#include "base/failure_note_win.h"
 #include "ui/control_table.h"
 
 #include <commctrl.h>
@@ -28,6 +29,10 @@ using RaiseNotificationEvent = HRESULT(WINAPI*)(IUnknown*, int, int, BSTR, BSTR)
 
 // EVENT_OBJECT_LIVEREGIONCHANGED (Windows 8), which mingw declares for newer targets only.
 constexpr DWORD kLiveRegionChanged = 0x8019;
+
+// The object of a window that an alert comes from: an id of the program's own (positive), which
+// nothing of the system answers.
+constexpr LONG kAlertObject = 1;
 
 // A function of a library loaded by name; null where the library or the function is missing.
 template <typename Function>
@@ -343,24 +348,61 @@ void AnnounceResult(HWND dialog, const std::string& text) {
     // The library stays loaded: the notification may still be on its way.
 }
 
+namespace {
+
+// The sentence of the last alert, answered for the alert's object of each window it was raised on.
+std::wstring AlertSentence;
+
+LRESULT CALLBACK AlertProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+    try {
+        if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == kAlertObject) {
+            IAccessible* inner = nullptr;
+            if (SUCCEEDED(CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IAccessible,
+                                                    reinterpret_cast<void**>(&inner))) &&
+                inner) {
+                auto* object = new ControlAccessible(inner, window, {.name = AlertSentence, .role = ROLE_SYSTEM_ALERT});
+                const LRESULT result = LresultFromObject(IID_IAccessible, wParam, object);
+                object->Release();
+                return result;
+            }
+        }
+    } catch (...) {
+        // Nothing answers for the alert; the window's own objects are untouched.
+    }
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, AlertProc, id);
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
 void AnnouncePolitely(HWND window, const std::string& text, const wchar_t* activity) {
     constexpr int kNotificationProcessingAll = 2;  // NotificationProcessing_All: each is spoken, none cuts in
+    const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring words(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), words.data(), wide);
     HMODULE core = LoadLibraryA("uiautomationcore.dll");
     const auto hostProvider = LibraryFunction<HostProviderFromHwnd>(core, "UiaHostProviderFromHwnd");
     const auto raise = LibraryFunction<RaiseNotificationEvent>(core, "UiaRaiseNotificationEvent");
     IUnknown* provider = nullptr;
-    if (!hostProvider || !raise || FAILED(hostProvider(window, &provider)) || !provider) {
+    if (hostProvider && raise && SUCCEEDED(hostProvider(window, &provider)) && provider) {
+        BSTR display = SysAllocStringLen(words.data(), static_cast<UINT>(words.size()));
+        BSTR id = SysAllocString(activity);
+        raise(provider, kNotificationActionCompleted, kNotificationProcessingAll, display, id);
+        SysFreeString(id);
+        SysFreeString(display);
+        provider->Release();
         return;
     }
-    const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring words(static_cast<size_t>(wide), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), words.data(), wide);
-    BSTR display = SysAllocStringLen(words.data(), static_cast<UINT>(words.size()));
-    BSTR id = SysAllocString(activity);
-    raise(provider, kNotificationActionCompleted, kNotificationProcessingAll, display, id);
-    SysFreeString(id);
-    SysFreeString(display);
-    provider->Release();
+    // Without notifications, an alert whose object is named with the sentence, as Active
+    // Accessibility clients read one: never both, or a reader that hears both says it twice.
+    AlertSentence = std::move(words);
+    if (SetWindowSubclass(window, AlertProc, 1, 0)) {
+        NotifyWinEvent(EVENT_SYSTEM_ALERT, window, kAlertObject, CHILDID_SELF);
+    } else {
+        NoteFailure("the alert for a screen reader", text, GetLastError());
+    }
 }
 
 AccessibilitySupport AccessibilitySupportFound() { return Found; }

@@ -18,9 +18,11 @@ void AnnounceLiveText(HWND label);
 // The result as it is shown: a live-region change of the count label and, where the system has UI
 // Automation notifications, one with the text, so it is spoken even if the dialog goes at once.
 void AnnounceResult(HWND dialog, const std::string& text);
-// A sentence for a screen reader to speak once it has said what it is saying (a polite UI
-// Automation notification from the window, where the system has them); nothing is shown. The
-// activity names the kind of news, e.g. L"plomak.forgotten".
+// A sentence for a screen reader to speak, told from the window: a polite UI Automation
+// notification (it waits for what is being said) where the system has them, else an alert
+// (EVENT_SYSTEM_ALERT) whose object, one of the window's objects the event names, has the sentence
+// as its name. Subclasses the window (SetWindowSubclass) for that object's queries.
+// Nothing is shown. The activity names the kind of news, e.g. L"plomak.forgotten".
 void AnnouncePolitely(HWND window, const std::string& text, const wchar_t* activity);
 
 // What the system offered the last set-up and announcement: for the tests, and nothing else.

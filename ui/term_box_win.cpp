@@ -84,7 +84,9 @@ bool ForgetHighlightedTerm() {
     if (SendMessageA(box, CB_DELETESTRING, static_cast<WPARAM>(index), 0) == CB_ERR) {
         NoteFailure("the forgotten term stays in the list", term);
     }
-    AnnouncePolitely(TermBoxEdit, "Forgotten: " + term, L"plomak.forgotten");
+    // From the box, not its edit field: the edit field's procedure is put back at the end by
+    // SetWindowLongPtr, which would cut off a subclass made after TermEditProc.
+    AnnouncePolitely(box, "Forgotten: " + term, L"plomak.forgotten");
     return true;
 }
 

@@ -50,6 +50,25 @@ void CALLBACK OnLiveRegion(HWINEVENTHOOK, DWORD event, HWND window, LONG object,
     }
 }
 
+std::vector<std::string> AlertNames;
+
+void CALLBACK OnAlert(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    if (event != EVENT_SYSTEM_ALERT) {
+        return;
+    }
+    IAccessible* accessible = nullptr;
+    VARIANT item;
+    VariantInit(&item);
+    if (FAILED(AccessibleObjectFromEvent(window, object, child, &accessible, &item)) || !accessible) {
+        AlertNames.push_back("<no object>");
+        return;
+    }
+    BSTR text = nullptr;
+    AlertNames.push_back(accessible->get_accName(item, &text) == S_OK ? Utf8(text) : "<no name>");
+    VariantClear(&item);
+    accessible->Release();
+}
+
 }  // namespace
 
 AccessibleFacts AccessibleFactsOf(HWND window) {
@@ -164,5 +183,20 @@ LiveRegionEvents::~LiveRegionEvents() {
 int LiveRegionEvents::CountFor(HWND window) const {
     return static_cast<int>(std::count(LiveRegionWindows.begin(), LiveRegionWindows.end(), window));
 }
+
+AlertEvents::AlertEvents(DWORD pid)
+    : hook_(SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, OnAlert, pid, 0, WINEVENT_OUTOFCONTEXT)) {
+    AlertNames.clear();
+}
+
+AlertEvents::~AlertEvents() {
+    if (hook_) {
+        UnhookWinEvent(hook_);
+    }
+}
+
+const std::vector<std::string>& AlertEvents::Names() const { return AlertNames; }
+
+void AlertEvents::Clear() { AlertNames.clear(); }
 
 }  // namespace e2e

@@ -2,6 +2,7 @@
 // matches stores its term, the next run offers it, the Delete key removes it for good; and a
 // run that ends during its scan leaves nothing behind.
 #include "history/history_win.h"
+#include "tests/e2e/accessibility_probe_win.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/scenario_win.h"
 #include "tests/history/history_files_win.h"
@@ -174,9 +175,11 @@ void OpenList(HWND dialog, bool withAltDown) {
 }
 
 // Delete in the open list forgets the term it highlights, however the highlight came: the term
-// leaves the list and the folder's record, and the text stays as it was. With the list closed, or
-// open with nothing highlighted, Delete edits the text and the history keeps its bytes.
+// leaves the list and the folder's record, the text stays as it was, and a screen reader is told
+// which term went. With the list closed, or open with nothing highlighted, Delete edits the text,
+// the history keeps its bytes and nothing is told.
 TEST_F(HistoryFlow, DeleteForgetsWhatTheOpenListHighlights) {
+    const ComApartment apartment;
     const std::string films = temp.Sub("Films", true);
     ASSERT_TRUE(WriteFileBytes(films + "\\clip.avi", "x"));
     const std::string root = films + "\\";
@@ -279,6 +282,7 @@ TEST_F(HistoryFlow, DeleteForgetsWhatTheOpenListHighlights) {
         ASSERT_EQ(OfferedTerms(dialog), stored);
         // Away from where the list opens: the open list highlights the item under the mouse.
         MoveMouse(dialog, 5, 5);
+        const AlertEvents alerts(program.Pid());
         row.keys(dialog, program.Pid());
         if (row.forgotten) {
             ASSERT_TRUE(ListDropped(dialog));
@@ -300,6 +304,12 @@ TEST_F(HistoryFlow, DeleteForgetsWhatTheOpenListHighlights) {
             EXPECT_EQ(ReadFileBytes(RoamingAppData() + "plomak.001"), before);
         }
         EXPECT_EQ(ReadFileBytes(RoamingAppData() + "plomak.002"), otherBefore);
+        // Under Wine, which has no UI Automation notifications, the program tells it by an alert.
+        const std::vector<std::string> told =
+            row.forgotten ? std::vector<std::string>{std::string("Forgotten: ") + row.forgotten} : std::vector<std::string>{};
+        WaitPumping([&] { return alerts.Names().size() >= told.size(); }, 2000);
+        WaitPumping([] { return false; }, 100);
+        EXPECT_EQ(alerts.Names(), told);
         std::vector<std::string> files = history_test::Listing(RoamingPath());
         std::erase(files, "plomak.lock");
         EXPECT_EQ(files, (std::vector<std::string>{"plomak.001", "plomak.002"}));
