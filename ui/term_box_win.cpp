@@ -107,6 +107,8 @@ LRESULT CALLBACK TermEditProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         if (DeleteForgot) {
             return 0;
         }
+    } else if (message == WM_KEYUP && wParam == VK_DELETE) {
+        DeleteForgot = false;
     }
     return CallWindowProcW(SavedEditProc, window, message, wParam, lParam);
 }
