@@ -1,5 +1,6 @@
 #include "ui/accessibility_win.h"
 
+#include "base/failure_note_win.h"
 #include "ui/control_table.h"
 
 #include <commctrl.h>
@@ -28,6 +29,10 @@ using RaiseNotificationEvent = HRESULT(WINAPI*)(IUnknown*, int, int, BSTR, BSTR)
 
 // EVENT_OBJECT_LIVEREGIONCHANGED (Windows 8), which mingw declares for newer targets only.
 constexpr DWORD kLiveRegionChanged = 0x8019;
+
+// The object of a window that an alert comes from: an id of the program's own (positive), which
+// nothing of the system answers.
+constexpr LONG kAlertObject = 1;
 
 // A function of a library loaded by name; null where the library or the function is missing.
 template <typename Function>
@@ -347,26 +352,84 @@ void AnnounceLiveText(HWND label) {
     }
 }
 
+namespace {
+
+// Raises a UI Automation notification from the window where the system has them (Windows 10 version
+// 1709 and later); false where it has none or gives the window no provider. Looked up here, not imported: older systems have no such
+// library or function, and the library stays loaded, for the notification may still be on its way.
+bool RaiseNotification(HWND window, const std::wstring& words, int processing, const wchar_t* activity) {
+    HMODULE core = LoadLibraryA("uiautomationcore.dll");
+    const auto hostProvider = LibraryFunction<HostProviderFromHwnd>(core, "UiaHostProviderFromHwnd");
+    const auto raise = LibraryFunction<RaiseNotificationEvent>(core, "UiaRaiseNotificationEvent");
+    if (!hostProvider || !raise) {
+        return false;
+    }
+    IUnknown* provider = nullptr;
+    if (FAILED(hostProvider(window, &provider)) || !provider) {
+        return false;
+    }
+    BSTR display = SysAllocStringLen(words.data(), static_cast<UINT>(words.size()));
+    BSTR id = SysAllocString(activity);
+    raise(provider, kNotificationActionCompleted, processing, display, id);
+    SysFreeString(id);
+    SysFreeString(display);
+    provider->Release();
+    return true;
+}
+
+}  // namespace
+
 void AnnounceResult(HWND dialog, const std::string& sentence) {
     const std::wstring words = Wide(sentence);
     HWND countLabel = GetDlgItem(dialog, IdCountLabel);
     Rename(countLabel, words);
     AnnounceLiveText(countLabel);
-    // Looked up here, not imported: older systems have no such library or function.
-    HMODULE core = LoadLibraryA("uiautomationcore.dll");
-    const auto hostProvider = LibraryFunction<HostProviderFromHwnd>(core, "UiaHostProviderFromHwnd");
-    const auto raise = LibraryFunction<RaiseNotificationEvent>(core, "UiaRaiseNotificationEvent");
-    Found.notification = hostProvider && raise;
-    IUnknown* provider = nullptr;
-    if (Found.notification && SUCCEEDED(hostProvider(dialog, &provider)) && provider) {
-        BSTR display = SysAllocStringLen(words.data(), static_cast<UINT>(words.size()));
-        BSTR activity = SysAllocString(L"plomak.result");
-        raise(provider, kNotificationActionCompleted, kNotificationImportantMostRecent, display, activity);
-        SysFreeString(activity);
-        SysFreeString(display);
-        provider->Release();
+    Found.notification = RaiseNotification(dialog, words, kNotificationImportantMostRecent, L"plomak.result");
+}
+
+namespace {
+
+// The sentence of the last alert, answered for the alert's object of each window it was raised on.
+std::wstring AlertSentence;
+
+LRESULT CALLBACK AlertProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+    try {
+        if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == kAlertObject) {
+            IAccessible* inner = nullptr;
+            if (SUCCEEDED(CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IAccessible,
+                                                    reinterpret_cast<void**>(&inner))) &&
+                inner) {
+                auto* object = new ControlAccessible(inner, window, {.name = AlertSentence, .role = ROLE_SYSTEM_ALERT});
+                const LRESULT result = LresultFromObject(IID_IAccessible, wParam, object);
+                object->Release();
+                return result;
+            }
+        }
+    } catch (...) {
+        // Nothing answers for the alert; the window's own objects are untouched.
     }
-    // The library stays loaded: the notification may still be on its way.
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, AlertProc, id);
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void AnnouncePolitely(HWND window, const std::string& text, const wchar_t* activity) {
+    constexpr int kNotificationProcessingAll = 2;  // NotificationProcessing_All: each is spoken, none cuts in
+    std::wstring words = Wide(text);
+    if (RaiseNotification(window, words, kNotificationProcessingAll, activity)) {
+        return;
+    }
+    // Without notifications, an alert whose object is named with the sentence, as Active
+    // Accessibility clients read one: never both, or a reader that hears both says it twice.
+    AlertSentence = std::move(words);
+    if (SetWindowSubclass(window, AlertProc, 1, 0)) {
+        NotifyWinEvent(EVENT_SYSTEM_ALERT, window, kAlertObject, CHILDID_SELF);
+    } else {
+        NoteFailure("the alert for a screen reader", text, GetLastError());
+    }
 }
 
 AccessibilitySupport AccessibilitySupportFound() { return Found; }

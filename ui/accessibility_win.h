@@ -19,6 +19,12 @@ void AnnounceLiveText(HWND label);
 // raises a live-region change, and where the system has UI Automation notifications one goes out
 // with it, so it is spoken even if the dialog goes at once.
 void AnnounceResult(HWND dialog, const std::string& sentence);
+// A sentence for a screen reader to speak, told from the window: a polite UI Automation
+// notification (it waits for what is being said) where the system has them, else an alert
+// (EVENT_SYSTEM_ALERT) whose object, one of the window's objects the event names, has the sentence
+// as its name. Subclasses the window (SetWindowSubclass) for that object's queries.
+// Nothing is shown. The activity names the kind of news, e.g. L"plomak.forgotten".
+void AnnouncePolitely(HWND window, const std::string& text, const wchar_t* activity);
 
 // What the system offered the last set-up and announcement: for the tests, and nothing else.
 struct AccessibilitySupport {

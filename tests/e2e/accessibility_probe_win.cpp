@@ -66,6 +66,25 @@ void CALLBACK OnHeard(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG
     VariantClear(&which);
 }
 
+std::vector<std::string> AlertNames;
+
+void CALLBACK OnAlert(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    if (event != EVENT_SYSTEM_ALERT) {
+        return;
+    }
+    IAccessible* accessible = nullptr;
+    VARIANT item;
+    VariantInit(&item);
+    if (FAILED(AccessibleObjectFromEvent(window, object, child, &accessible, &item)) || !accessible) {
+        AlertNames.push_back("<no object>");
+        return;
+    }
+    BSTR text = nullptr;
+    AlertNames.push_back(accessible->get_accName(item, &text) == S_OK ? Utf8(text) : "<no name>");
+    VariantClear(&item);
+    accessible->Release();
+}
+
 }  // namespace
 
 AccessibleFacts AccessibleFactsOf(HWND window) {
@@ -184,5 +203,20 @@ std::vector<HeardEvent> HeardEvents::LiveChangesOf(HWND window) const {
                  [&](const HeardEvent& heard) { return heard.event == LiveRegionChanged && heard.window == window; });
     return changes;
 }
+
+AlertEvents::AlertEvents(DWORD pid)
+    : hook_(SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, OnAlert, pid, 0, WINEVENT_OUTOFCONTEXT)) {
+    AlertNames.clear();
+}
+
+AlertEvents::~AlertEvents() {
+    if (hook_) {
+        UnhookWinEvent(hook_);
+    }
+}
+
+const std::vector<std::string>& AlertEvents::Names() const { return AlertNames; }
+
+void AlertEvents::Clear() { AlertNames.clear(); }
 
 }  // namespace e2e

@@ -74,4 +74,20 @@ private:
     HWINEVENTHOOK hook_;
 };
 
+// EVENT_SYSTEM_ALERT of one process while the hook lives: the name of each alert's object (UTF-8),
+// read as the event comes, as a screen reader reads it (AccessibleObjectFromEvent). The events
+// come while this thread handles its messages (WaitPumping), in a COM apartment.
+class AlertEvents {
+public:
+    explicit AlertEvents(DWORD pid);
+    ~AlertEvents();
+    AlertEvents(const AlertEvents&) = delete;
+    AlertEvents& operator=(const AlertEvents&) = delete;
+    const std::vector<std::string>& Names() const;
+    void Clear();
+
+private:
+    HWINEVENTHOOK hook_;
+};
+
 }  // namespace e2e
