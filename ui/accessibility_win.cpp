@@ -355,7 +355,7 @@ void AnnounceLiveText(HWND label) {
 namespace {
 
 // Raises a UI Automation notification from the window where the system has them (Windows 10 version
-// 1709 and later); false where it has none or gives the window no provider. Looked up here, not imported: older systems have no such
+// 1709 and later); false where it has none. Looked up here, not imported: older systems have no such
 // library or function, and the library stays loaded, for the notification may still be on its way.
 bool RaiseNotification(HWND window, const std::wstring& words, int processing, const wchar_t* activity) {
     HMODULE core = LoadLibraryA("uiautomationcore.dll");
@@ -365,15 +365,16 @@ bool RaiseNotification(HWND window, const std::wstring& words, int processing, c
         return false;
     }
     IUnknown* provider = nullptr;
-    if (FAILED(hostProvider(window, &provider)) || !provider) {
-        return false;
+    if (SUCCEEDED(hostProvider(window, &provider)) && provider) {
+        BSTR display = SysAllocStringLen(words.data(), static_cast<UINT>(words.size()));
+        BSTR id = SysAllocString(activity);
+        raise(provider, kNotificationActionCompleted, processing, display, id);
+        SysFreeString(id);
+        SysFreeString(display);
+        provider->Release();
+    } else {
+        NoteFailure("no UI Automation provider for the window", std::string_view{}, 0);
     }
-    BSTR display = SysAllocStringLen(words.data(), static_cast<UINT>(words.size()));
-    BSTR id = SysAllocString(activity);
-    raise(provider, kNotificationActionCompleted, processing, display, id);
-    SysFreeString(id);
-    SysFreeString(display);
-    provider->Release();
     return true;
 }
 
