@@ -236,7 +236,7 @@ TEST(KeptWalkFilesTest, AFileDamagedInAnyPartCutAnywhereOrForeignIsIgnoredWhole)
     rows.push_back({"zero length", ""});
     rows.push_back({"the head alone", large.bytes.substr(0, kKeptFileHeadSize)});
     std::string future = large.bytes;
-    future[4] = 2;
+    future[4] = static_cast<char>(kKeptWalkVersion + 1);
     rows.push_back({"a later format version", future});
     {
         // Another folder's kept walk under this folder's name.
