@@ -412,7 +412,9 @@ void RemoveLeftovers(const std::string& folder, const std::string& pattern,
     }
 }
 
-std::string NotOwnFolder(const std::string& folder, DWORD* error) {
+namespace {
+
+std::string NotOwnFolder(const std::string& folder, DWORD* error, bool ownerToo) {
     ErrorModeGuard quiet;
     *error = 0;
     std::wstring path = AnsiToWide(folder);
@@ -454,8 +456,14 @@ std::string NotOwnFolder(const std::string& folder, DWORD* error) {
     if (CompareStringOrdinal(full.c_str(), -1, final.c_str(), -1, TRUE) != CSTR_EQUAL) {
         return "is reached through a link or reparse point";
     }
-    if (!OwnedByUser(handle.get(), error)) {
+    if (ownerToo && !OwnedByUser(handle.get(), error)) {
         return "is not the user's";
     }
     return {};
 }
+
+}  // namespace
+
+std::string NotOwnFolder(const std::string& folder, DWORD* error) { return NotOwnFolder(folder, error, true); }
+
+std::string NotReachedAsGiven(const std::string& folder, DWORD* error) { return NotOwnFolder(folder, error, false); }

@@ -113,3 +113,6 @@ void RemoveLeftovers(const std::string& folder, const std::string& pattern,
 // link or reparse point on the way; else the reason, with the system's error in *error (0 when
 // none applies).
 std::string NotOwnFolder(const std::string& folder, DWORD* error);
+// The same but for the owner: whether the folder is reached by its path as given, a folder and no
+// link or reparse point, nor one on the way.
+std::string NotReachedAsGiven(const std::string& folder, DWORD* error);

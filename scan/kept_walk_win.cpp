@@ -3,6 +3,7 @@
 #include "base/ansi_win.h"
 #include "base/file_win.h"
 #include "base/handle_win.h"
+#include "base/path.h"
 #include "base/failure_note_win.h"
 #include "base/system_win.h"
 #include "cipher/cipher_import_win.h"
@@ -111,6 +112,28 @@ bool OwnKeptFolder(const std::string& keptFolder) {
     return false;
 }
 
+// Makes the folder of the kept walks when it is missing, and only in a folder reached by its path
+// as given: no folder is made where a link on the way leads.
+bool MakeKeptFolder(const std::string& keptFolder) {
+    const std::string folder(WithoutTrailingBackslashes(keptFolder));
+    if (FileExists(folder)) {
+        return true;
+    }
+    const std::string parent(FolderOf(folder));
+    CreateFolders(parent);
+    DWORD error = 0;
+    const std::string reason = NotReachedAsGiven(parent, &error);
+    if (!reason.empty()) {
+        NoteFailure("kept walks not used: the folder for them " + reason, parent, error);
+        return false;
+    }
+    if (!CreateDirectoryW(AnsiToWide(folder).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        NoteFailure("kept walks not used: their folder cannot be made", folder, GetLastError());
+        return false;
+    }
+    return true;
+}
+
 // The part of the root's 128-bit file ID query the origin keeps (FILE_ID_INFO, FileIdInfo: from
 // Windows 8 on; the SDK's names of it need a later target than the program's).
 struct RootFileId {
@@ -170,8 +193,7 @@ KeptWriteResult WriteKeptWalk(const std::string& keptFolder, const KeptWalkOrigi
     ErrorModeGuard quiet;
     const uint64_t startedAt = TimeNow();
     KeptWriteResult result;
-    CreateFolders(keptFolder);
-    if (!OwnKeptFolder(keptFolder)) {
+    if (!MakeKeptFolder(keptFolder) || !OwnKeptFolder(keptFolder)) {
         return result;
     }
     const std::wstring folder = AnsiToWide(keptFolder);
