@@ -62,7 +62,8 @@ bool WriteRecords(HANDLE file, const KeptWalkOrigin& origin, const PathStore& en
         const CipherResult result = CipherEncrypt(record, KeptWalkKey());
         const std::string& sealed = result.bytes;
         if (!result.Done() || KeptFramedSize(KeptFrame(sealed.size())) != sealed.size()) {
-            SetLastError(ERROR_INVALID_DATA);
+            // The note's code: the library missing, or a sealing that failed or came out too long.
+            SetLastError(result.outcome == CipherResult::Outcome::NoLibrary ? ERROR_MOD_NOT_FOUND : ERROR_INVALID_DATA);
             return false;
         }
         bytes += kKeptFrameSize + sealed.size();
