@@ -89,9 +89,9 @@ std::vector<HistoryWrite> RememberWrites(const HistoryRecords& records, const st
 
 // Makes the first of the writes that succeeds (a new file for the index -1); false when none did,
 // or without the cipher.
-bool Stored(const std::string& roaming, HistoryRecords& records, const std::vector<HistoryWrite>& writes) {
+bool WriteFirstPossible(const std::string& roaming, HistoryRecords& records, const std::vector<HistoryWrite>& writes) {
     for (const HistoryWrite& write : writes) {
-        const std::string ciphertext = EncryptedRecord(write.record);
+        const std::string ciphertext = EncryptedRecord(StoredRecord(write.record));
         if (ciphertext.empty()) {
             return false;
         }
@@ -120,7 +120,7 @@ void RememberTerm(const std::string& folder, const std::string& term) {
     const std::vector<int> folderRecords = HistoryRecordsOf(records.folders, folder);
     const std::optional<HistoryWrite> write =
         PlanRemember(records.View(), folderRecords, 0, HistoryScanForm(folder), term);
-    if (write && Stored(roaming, records, RememberWrites(records, folderRecords, *write, term))) {
+    if (write && WriteFirstPossible(roaming, records, RememberWrites(records, folderRecords, *write, term))) {
         count = lock.CountEdit();
     }
     SetHistoryTable(std::move(records), count);
@@ -132,7 +132,7 @@ void ForgetTerm(const std::string& folder, const std::string& term) {
     std::optional<unsigned long long> count = lock.EditCount();
     HistoryRecords records = HistoryLastRead.Read(roaming, count);
     for (const HistoryForget& forget : PlanForget(records.View(), HistoryRecordsOf(records.folders, folder), term)) {
-        const std::string ciphertext = EncryptedRecord(forget.write.record);
+        const std::string ciphertext = EncryptedRecord(StoredRecord(forget.write.record));
         if (!ciphertext.empty() && ReplaceHistoryFile(roaming, forget.write.slot, ciphertext)) {
             records.NoteWritten(forget.write.slot, forget.write.record);
             count = lock.CountEdit();
