@@ -1,10 +1,10 @@
 #include "scan/kept_walk_win.h"
 
 #include "base/ansi_win.h"
+#include "base/failure_note_win.h"
 #include "base/file_win.h"
 #include "base/handle_win.h"
 #include "base/path.h"
-#include "base/failure_note_win.h"
 #include "base/system_win.h"
 #include "cipher/cipher_import_win.h"
 
@@ -128,8 +128,9 @@ bool MakeKeptFolder(const std::string& keptFolder) {
         NoteFailure("kept walks not used: the folder for them " + reason, parent, error);
         return false;
     }
-    if (!CreateDirectoryW(AnsiToWide(folder).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-        NoteFailure("kept walks not used: their folder cannot be made", folder, GetLastError());
+    const DWORD made = CreateDirectoryW(AnsiToWide(folder).c_str(), nullptr) ? ERROR_SUCCESS : GetLastError();
+    if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS) {
+        NoteFailure("kept walks not used: their folder cannot be made", folder, made);
         return false;
     }
     return true;
