@@ -1,6 +1,8 @@
 #pragma once
 // The file operations the program needs in more than one place, written once: whole-file read and
-// write, the atomic replace, the folders of a path, and where a path leads.
+// write, the atomic replace, the folders of a path, and where a path leads. The files the program
+// makes in its own folders are its own by one rule, kept here: opened, replaced, touched and deleted
+// only under the name that holds them, never through a link, and never made through one.
 #include "base/handle_win.h"
 
 #include <windows.h>
@@ -48,8 +50,11 @@ UniqueFile CreateUniqueFile(const std::function<std::wstring(unsigned unique)>& 
 // closed; its path, or empty when it could not be made or written (no file is left then).
 std::wstring WriteUniqueFile(const std::function<std::wstring(unsigned unique)>& pathFor, std::string_view bytes);
 // Moves a complete file to the path: over what is there when asked to replace (never over a
-// read-only file or a folder), else only where nothing is, so that two movers never take one name.
-// On failure the file stays where it was.
+// read-only file, a folder, a file of several names, or a link or reparse point of any kind), else
+// only where nothing is, so that two movers never take one name. A name that holds a link leading
+// nowhere holds something: Wine's move would put the file in the link's place, and is not asked to.
+// On failure the file stays where it was, and the last error says why (ERROR_ALREADY_EXISTS,
+// ERROR_CANT_ACCESS_FILE for what is no file of the program's own, or the move's).
 bool MoveIntoPlace(const std::wstring& from, const std::wstring& to, bool replace);
 
 // Where a file or folder path leads, links followed: its volume and its index on it.
@@ -79,10 +84,35 @@ bool NamesItself(HANDLE file, const std::wstring& path);
 // last error of the open (ERROR_FILE_NOT_FOUND when nothing is there, or a link that leads nowhere
 // under Wine), ERROR_ACCESS_DENIED for writing to a read-only file, and ERROR_CANT_ACCESS_FILE for
 // a name that holds a link, a reparse point, a folder or a file of several names.
-UniqueFile OpenOwnFile(const std::wstring& path, DWORD access, DWORD share);
+// flags: FILE_FLAG_SEQUENTIAL_SCAN and the like, for the open as asked.
+UniqueFile OpenOwnFile(const std::wstring& path, DWORD access, DWORD share, DWORD flags = 0);
 // True when the name holds a link or reparse point: what it leads to is another name's file, which
 // Wine moves, writes and deletes in the link's place.
 bool LeadsElsewhere(const std::wstring& path);
 // Deletes the file the name itself holds, as DeleteFileW does (not while another holds it without
 // delete sharing, not when read-only), and never what a link under that name leads to.
 bool DeleteOwnFile(const std::wstring& path);
+
+// Calls back with the name (ANSI) and the listing entry of every file of the folder (ending in a
+// backslash) that the pattern matches, that isOurs takes for one of the program's names, and that
+// OpenOwnFile would open: no link or reparse point, no folder, no file of several names. The
+// program's name on anything else is left alone, and never counted as the program's.
+void ForEachOwnFile(const std::string& folder, const std::string& pattern,
+                    const std::function<bool(std::string_view name)>& isOurs,
+                    const std::function<void(const std::string& name, const WIN32_FIND_DATAW& entry)>& call);
+// Deletes what writes that ended before their move (killed) left in the folder: every file that
+// ForEachOwnFile gives for the pattern and isLeftover, unless another holds it without delete
+// sharing (a write still going on does). When there is one, mayRemove (if given) is asked first,
+// once: false leaves them all (a lock that could not be had).
+void RemoveLeftovers(const std::string& folder, const std::string& pattern,
+                     const std::function<bool(std::string_view name)>& isLeftover,
+                     const std::function<bool()>& mayRemove = {});
+
+// Why the folder (its path ends in a backslash) is no folder of the program's own, for the files
+// it makes there: empty when it is one, a folder of this user's reached by its path as given, no
+// link or reparse point on the way; else the reason, with the system's error in *error (0 when
+// none applies).
+std::string NotOwnFolder(const std::string& folder, DWORD* error);
+// The same but for the owner: whether the folder is reached by its path as given, a folder and no
+// link or reparse point, nor one on the way.
+std::string NotReachedAsGiven(const std::string& folder, DWORD* error);

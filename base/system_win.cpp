@@ -4,6 +4,8 @@
 #include "base/handle_win.h"
 #include "base/path.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -75,4 +77,12 @@ double SecondsNow() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return static_cast<double>(now.QuadPart) / frequency;
+}
+
+std::string LocalAppDataFolder() {
+    // Asked for in UTF-16: the ANSI form gives at most 260 bytes, which a profile folder outside
+    // ASCII can take up under UTF-8 long before it reaches the system's 260 characters.
+    wchar_t buffer[MAX_PATH + 1] = {};
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer);
+    return TrimSpaces(WideToAnsi(buffer)) + '\\';
 }

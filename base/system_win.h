@@ -1,6 +1,6 @@
 #pragma once
 // What the program asks of the system in more than one place, written once: where it runs from,
-// the current directory, whether a path exists, and a window's text.
+// the user's local application-data folder, the current directory, whether a path exists, and a window's text.
 // Uses no process-wide variable.
 #include <windows.h>
 
@@ -12,6 +12,8 @@ std::string ExecutablePath();
 std::string ExecutableFolder();
 // The file name of the running executable without folder and last extension.
 std::string ExecutableName();
+// The per-user local application-data folder, ending in a backslash ("\" when the system cannot tell).
+std::string LocalAppDataFolder();
 // The current directory, as the system gives it (a root keeps its backslash, other folders have none).
 std::string CurrentDirectory();
 // True when the path names an existing file or folder. A path with "*" or "?" is no path.

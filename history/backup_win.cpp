@@ -4,7 +4,7 @@
 #include "base/file_win.h"
 #include "base/path.h"
 #include "base/system_win.h"
-#include "history/cipher_import_win.h"
+#include "cipher/cipher_import_win.h"
 #include "history/history.h"
 #include "history/history_files_win.h"
 

@@ -58,7 +58,9 @@ int CreateHistoryFile(const std::string& roaming, const std::vector<int>& number
         if (MoveIntoPlace(temporary, AnsiToWide(path), false)) {
             return n;
         }
-        if (!FileExists(path)) {
+        // Taken by a file or by what is no file of ours (a link, even one that leads nowhere).
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_CANT_ACCESS_FILE) {
             break;
         }
     }

@@ -5,12 +5,12 @@
 #include "base/file_win.h"
 #include "base/handle_win.h"
 #include "base/path.h"
-#include "history/cipher_import_win.h"
+#include "base/system_win.h"
+#include "cipher/cipher_import_win.h"
 #include "history/history.h"
 #include "history/history_lock_win.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <algorithm>
 
@@ -24,14 +24,6 @@ constexpr DWORD kStartLockWaitMs = 1000;
 
 }  // namespace
 
-std::string LocalAppDataFolder() {
-    // Asked for in UTF-16: the ANSI form gives at most 260 bytes, which a profile folder outside
-    // ASCII can take up under UTF-8 long before it reaches the system's 260 characters.
-    wchar_t buffer[MAX_PATH + 1] = {};
-    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer);
-    return TrimSpaces(WideToAnsi(buffer)) + '\\';
-}
-
 std::string RoamingFolder() { return RoamingFromLocal(LocalAppDataFolder()); }
 
 std::optional<std::string> ReadHistoryBytes(const std::string& path, bool* locked) {
@@ -44,10 +36,10 @@ bool WithinHistorySize(const std::string& path) {
 }
 
 std::string DecryptedRecord(const std::optional<std::string>& ciphertext) {
-    return CipherDecrypt(ciphertext ? *ciphertext : std::string(), HistoryKey());
+    return CipherDecrypt(ciphertext ? *ciphertext : std::string(), HistoryKey()).bytes;
 }
 
-std::string EncryptedRecord(const std::string& record) { return CipherEncrypt(record, HistoryKey()); }
+std::string EncryptedRecord(const std::string& record) { return CipherEncrypt(record, HistoryKey()).bytes; }
 
 std::string ReadHistoryFile(const std::string& path) { return DecryptedRecord(ReadHistoryBytes(path)); }
 
@@ -69,24 +61,12 @@ std::wstring WriteHistoryTemporary(const std::string& folder, std::string_view b
 }
 
 void RemoveLeftoverTemporaries(const std::string& roaming) {
-    std::vector<std::wstring> leftovers;
     const std::string pattern = std::string(kHistoryTemporaryPrefix) + "*" + std::string(kHistoryTemporarySuffix);
-    ForEachFileName(roaming, pattern, [&](const std::string& name, const WIN32_FIND_DATAW& entry) {
-        if (IsHistoryTemporaryName(name)) {
-            leftovers.push_back(AnsiToWide(roaming) + entry.cFileName);
-        }
+    std::optional<HistoryLock> lock;
+    RemoveLeftovers(roaming, pattern, IsHistoryTemporaryName, [&] {
+        lock.emplace(roaming, kStartLockWaitMs);
+        return lock->Held();
     });
-    if (leftovers.empty()) {
-        return;
-    }
-    ErrorModeGuard quiet;
-    const HistoryLock lock(roaming, kStartLockWaitMs);
-    if (!lock.Held()) {
-        return;
-    }
-    for (const std::wstring& leftover : leftovers) {
-        DeleteOwnFile(leftover);
-    }
 }
 
 std::vector<HistoryFileStamp> ListHistoryFiles(const std::string& folder) {

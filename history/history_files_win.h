@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-// The per-user local application-data folder, ending in a backslash ("\" when the system cannot tell).
-std::string LocalAppDataFolder();
 // The per-user roaming application-data folder, lower case, ending in a backslash. Worked out anew
 // at each call.
 std::string RoamingFolder();

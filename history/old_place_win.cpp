@@ -5,7 +5,7 @@
 #include "base/handle_win.h"
 #include "base/path.h"
 #include "base/system_win.h"
-#include "history/cipher_import_win.h"
+#include "cipher/cipher_import_win.h"
 #include "history/history.h"
 #include "history/history_files_win.h"
 #include "history/old_place.h"

@@ -274,6 +274,10 @@ bool KeptWalkWriter::Next(std::string& record) {
         PutText(record_, origin_.folder);
         PutFixed(record_, origin_.volume, 4);
         PutFixed(record_, origin_.index, 8);
+        PutText(record_, origin_.fileSystem);
+        PutText(record_, origin_.volumeName);
+        PutFixed(record_, origin_.volumeId, 8);
+        PutText(record_, origin_.rootId);
         PutFolder(0);
     }
     while (!stack_.empty() && !Full() && valid_) {
@@ -324,10 +328,18 @@ bool KeptWalkReader::Take(std::string_view record) {
                 GetFixedAs(record, index) && index == index_ && (index == 0 || writeNumber == writeNumber_);
     if (good && index == 0) {
         std::string_view folder;
+        std::string_view fileSystem;
+        std::string_view volumeName;
+        std::string_view rootId;
         KeptWalkOrigin origin;
         good = GetText(record, kLongestPath, folder) && GetFixedAs(record, origin.volume) &&
-               GetFixedAs(record, origin.index);
+               GetFixedAs(record, origin.index) && GetText(record, kLongestName, fileSystem) &&
+               GetText(record, kLongestName, volumeName) && GetFixedAs(record, origin.volumeId) &&
+               GetText(record, kLongestName, rootId);
         origin.folder = folder;
+        origin.fileSystem = fileSystem;
+        origin.volumeName = volumeName;
+        origin.rootId = rootId;
         good = good && origin == expected_;
         writeNumber_ = writeNumber;
     }
@@ -424,7 +436,11 @@ bool KeptWalkReader::TakeItems(std::string_view& in) {
     return true;
 }
 
-std::vector<std::string> KeptFilesBeyondLimits(std::vector<KeptFileStamp> files, size_t maxFiles, uint64_t maxBytes) {
+std::vector<std::string> KeptFilesBeyondLimits(std::vector<KeptFileStamp> files, size_t maxFiles, uint64_t maxBytes,
+                                               uint64_t now) {
+    for (KeptFileStamp& file : files) {
+        file.written = std::min(file.written, now);
+    }
     std::sort(files.begin(), files.end(), [](const KeptFileStamp& a, const KeptFileStamp& b) {
         return a.written != b.written ? a.written > b.written : a.name < b.name;
     });

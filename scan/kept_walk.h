@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-constexpr uint32_t kKeptWalkVersion = 1;
+constexpr uint32_t kKeptWalkVersion = 2;
 // A record is closed once its plain bytes reach this size.
 constexpr size_t kKeptRecordTarget = 1024 * 1024;
 // No plain record of ours is longer: the target and one item of the longest kind.
@@ -38,13 +38,18 @@ constexpr size_t kKeptFrameSize = 4;
 constexpr size_t kKeptFoldersLimit = 8;
 constexpr uint64_t kKeptBytesLimit = 256ULL * 1024 * 1024;
 
-// What a kept walk was made for: the folder walked, as the walk was given it, and where it led
-// (its volume and its index there). A walk read back is used only for the same folder leading to
-// the same place.
+// What a kept walk was made for: the folder walked, as the walk was given it, and where it led:
+// the root's index on its volume, and all the system gives of that volume. A walk read back is used
+// only for the same folder leading to the same place on the same volume. What the system does not
+// give is empty or 0, and must be so again.
 struct KeptWalkOrigin {
     std::string folder;
-    uint32_t volume = 0;
-    uint64_t index = 0;
+    uint32_t volume = 0;     // the volume's serial number
+    uint64_t index = 0;      // the root's file index there
+    std::string fileSystem;  // the file system's name
+    std::string volumeName;  // the volume's GUID path
+    uint64_t volumeId = 0;   // the volume's 64-bit serial number
+    std::string rootId;      // the root's 128-bit file ID, 16 bytes
     bool operator==(const KeptWalkOrigin&) const = default;
 };
 
@@ -140,5 +145,7 @@ struct KeptFileStamp {
     uint64_t written = 0;  // last-write time; the walk used last is the newest
 };
 // The files to delete so that the newest of them stay within both limits: at most maxFiles, and
-// at most maxBytes together (a file that alone exceeds it is deleted too).
-std::vector<std::string> KeptFilesBeyondLimits(std::vector<KeptFileStamp> files, size_t maxFiles, uint64_t maxBytes);
+// at most maxBytes together (a file that alone exceeds it is deleted too). A file used later than
+// now (marked while the clock ran ahead) counts as used now, so that no such time keeps it forever.
+std::vector<std::string> KeptFilesBeyondLimits(std::vector<KeptFileStamp> files, size_t maxFiles, uint64_t maxBytes,
+                                               uint64_t now);

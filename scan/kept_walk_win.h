@@ -18,8 +18,9 @@
 // "plomak\" in the local application-data folder, ending in a backslash.
 std::string KeptWalksFolder();
 
-// What a walk of folder (ending in a backslash) is kept for: the folder and where it leads now.
-// False when the system cannot tell where it leads.
+// What a walk of folder (ending in a backslash) is kept for: the folder and where it leads now, with
+// what the system gives of its volume (KeptWalkOrigin). False when the system cannot tell where it
+// leads.
 bool KeptOriginOf(const std::string& folder, KeptWalkOrigin& origin);
 
 // How a write went, for those who measure it.
@@ -33,6 +34,10 @@ struct KeptWriteResult {
 // file's place; nothing is left behind on failure (a full disk, a folder that cannot be written, a
 // state no walk leaves, a walk larger than the limit of all kept walks together). Afterwards the
 // files beyond the limits go, the oldest first, and temporary files that no write holds any more.
+// Every file written, replaced, marked or deleted there is one of the program's own (base/file_win.h):
+// a link under any of its names is left as it is, and nothing is kept in a keptFolder that is no
+// folder of the user's own reached by its path as given (a link or a reparse point on the way);
+// nor is anything read from one. Each failure leaves a note (NoteFailure).
 KeptWriteResult WriteKeptWalk(const std::string& keptFolder, const KeptWalkOrigin& origin, const PathStore& entries,
                               const std::vector<WalkedFolder>& folders);
 
@@ -43,7 +48,8 @@ void TouchKeptWalk(const std::string& keptFolder, const std::string& folder);
 class KeptWalkFile {
 public:
     // Opens the folder's kept walk in keptFolder, unless there is none to read: missing, of another
-    // format version, larger than any kept walk, or for a folder whose place cannot be told.
+    // format version, larger than any kept walk, a link or no file of the program's own, in a
+    // keptFolder that is not the user's own, or for a folder whose place cannot be told.
     KeptWalkFile(const std::string& keptFolder, const std::string& folder);
     ~KeptWalkFile();
     KeptWalkFile(const KeptWalkFile&) = delete;
@@ -62,7 +68,8 @@ public:
     std::vector<WalkedFolder>& Folders() { return folders_; }
 
 private:
-    void Ignore();
+    // Drops what was read, with a note of why.
+    void Ignore(const char* why);
 
     struct Open;
     std::unique_ptr<Open> open_;

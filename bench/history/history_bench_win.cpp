@@ -7,7 +7,7 @@
 //   history_bench.exe startup PLOMAK_EXE BASELINE_PLOMAK_EXE [FILES] [RUNS]
 #include "base/shared_state.h"
 #include "bench/bench_support_win.h"
-#include "history/cipher_import_win.h"
+#include "cipher/cipher_import_win.h"
 #include "history/history_edit_win.h"
 #include "history/history_win.h"
 #include "tests/e2e/driver_win.h"
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     // length does the same work.)
     std::vector<std::string> inMemory;
     for (int n = 1; n <= files; ++n) {
-        inMemory.push_back(CipherEncrypt(Record(n), kBenchKey));
+        inMemory.push_back(CipherEncrypt(Record(n), kBenchKey).bytes);
     }
     const double decryptAll = Median(runs, [&] {
         for (const std::string& ciphertext : inMemory) {
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     std::string ciphertext;
     const double encrypt = Median(runs, [&] {
         for (int i = 0; i < calls; ++i) {
-            ciphertext = CipherEncrypt(one, kBenchKey);
+            ciphertext = CipherEncrypt(one, kBenchKey).bytes;
         }
     }) / calls;
     const double decrypt = Median(runs, [&] {

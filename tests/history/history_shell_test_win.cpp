@@ -3,7 +3,7 @@
 #include "base/shared_state.h"
 #include "base/system_win.h"
 #include "history/backup_win.h"
-#include "history/cipher_import_win.h"
+#include "cipher/cipher_import_win.h"
 #include "base/ansi_win.h"
 #include "base/file_win.h"
 #include "history/history_edit_win.h"
@@ -128,7 +128,7 @@ TEST_F(History, RewriteShorterLeavesExactlyTheNewContent) {
     // Nothing of the longer content is left behind the new ciphertext.
     const std::string raw = e2e::ReadFileBytes(Roaming(1));
     EXPECT_LT(raw.size(), 100u);
-    EXPECT_EQ(CipherDecrypt(raw.substr(0, raw.size() - 1), "x"), "");
+    EXPECT_EQ(CipherDecrypt(raw.substr(0, raw.size() - 1), "x").outcome, CipherResult::Outcome::Refused);
     EXPECT_EQ(Listing(RoamingFolderPath()), Names({"plomak.001"}));
 }
 
@@ -186,8 +186,8 @@ TEST_F(History, DamagedFilesReadAsNoRecord) {
         {"one bit flipped", flipped},
         {"another format version", otherVersion},
         {"one byte more", good + "x"},
-        {"another key", CipherEncrypt("D:\\Films\\|cat\ndog", "Another22LetterKeyText")},
-        {"another key of another length", CipherEncrypt("D:\\Films\\|cat\ndog", "short")},
+        {"another key", CipherEncrypt("D:\\Films\\|cat\ndog", "Another22LetterKeyText").bytes},
+        {"another key of another length", CipherEncrypt("D:\\Films\\|cat\ndog", "short").bytes},
         {"random bytes", RandomBytes(200, 7)},
         {"over a megabyte", RandomBytes(1536 * 1024, 8)},
         {"over a megabyte behind a good header", good.substr(0, 15) + RandomBytes(1536 * 1024, 9)},

@@ -16,7 +16,7 @@ namespace {
 
 using fuzz::Check;
 
-const KeptWalkOrigin kOrigin{"C:\\f\\", 1, 2};
+const KeptWalkOrigin kOrigin{"C:\\f\\", 1, 2, "", "", 0, ""};
 
 bool ReadAll(const std::vector<std::string_view>& records, PathStore& entries, std::vector<WalkedFolder>& folders) {
     KeptWalkReader reader(kOrigin, entries, folders);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,16 @@ struct Walked {
     std::vector<WalkedFolder> folders;
 };
 
-const KeptWalkOrigin kOrigin{"C:\\Video\\Target\\", 0x1234ABCD, 0x0000000500001234ULL};
+const KeptWalkOrigin kOrigin{"C:\\Video\\Target\\", 0x1234ABCD, 0x0000000500001234ULL, "NTFS",
+                             "\\\\?\\Volume{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0}\\", 0x1122334455667788ULL,
+                             std::string("\x34\x12\0\0\x05\0\0\0\0\0\0\0\0\0\0\x01", 16)};
+
+// kOrigin with one of its parts changed.
+KeptWalkOrigin OriginWith(const std::function<void(KeptWalkOrigin&)>& change) {
+    KeptWalkOrigin origin = kOrigin;
+    change(origin);
+    return origin;
+}
 
 std::vector<std::string> Records(const Walked& walked, size_t target, uint64_t writeNumber = 77,
                                  const KeptWalkOrigin& origin = kOrigin) {
@@ -252,18 +262,28 @@ TEST(KeptWalkTest, RecordsOutOfOrderTwiceOrFromAnotherWriteGiveNoWalk) {
 TEST(KeptWalkTest, AWalkOfAnotherFolderOrPlaceIsNotTaken) {
     const Walked walked(Nested().events);
     const std::vector<std::string> records = Records(walked, kKeptRecordTarget);
-    const KeptWalkOrigin others[] = {
-        {"C:\\Video\\Other\\", kOrigin.volume, kOrigin.index},
-        {"C:\\Video\\Target\\x\\", kOrigin.volume, kOrigin.index},
-        {"C:\\Video\\Target", kOrigin.volume, kOrigin.index},
-        {"E:\\Video\\Target\\", kOrigin.volume, kOrigin.index},
-        {kOrigin.folder, kOrigin.volume + 1, kOrigin.index},       // another volume under the same letter
-        {kOrigin.folder, kOrigin.volume, kOrigin.index ^ 0x100},  // another folder of that name
-        {"", 0, 0},
+    const struct {
+        const char* name;
+        KeptWalkOrigin origin;
+    } others[] = {
+        {"another folder", OriginWith([](KeptWalkOrigin& o) { o.folder = "C:\\Video\\Other\\"; })},
+        {"a folder below", OriginWith([](KeptWalkOrigin& o) { o.folder = "C:\\Video\\Target\\x\\"; })},
+        {"another spelling", OriginWith([](KeptWalkOrigin& o) { o.folder = "C:\\Video\\Target"; })},
+        {"another drive", OriginWith([](KeptWalkOrigin& o) { o.folder = "E:\\Video\\Target\\"; })},
+        {"another volume under the same letter", OriginWith([](KeptWalkOrigin& o) { ++o.volume; })},
+        {"another folder of that name", OriginWith([](KeptWalkOrigin& o) { o.index ^= 0x100; })},
+        {"another file system", OriginWith([](KeptWalkOrigin& o) { o.fileSystem = "ReFS"; })},
+        {"a file system not told", OriginWith([](KeptWalkOrigin& o) { o.fileSystem.clear(); })},
+        {"another volume GUID", OriginWith([](KeptWalkOrigin& o) { o.volumeName[12] = 'e'; })},
+        {"no volume GUID", OriginWith([](KeptWalkOrigin& o) { o.volumeName.clear(); })},
+        {"another 64-bit serial", OriginWith([](KeptWalkOrigin& o) { o.volumeId ^= 1ULL << 40; })},
+        {"another 128-bit root ID", OriginWith([](KeptWalkOrigin& o) { o.rootId[15] = 2; })},
+        {"no 128-bit root ID", OriginWith([](KeptWalkOrigin& o) { o.rootId.clear(); })},
+        {"nothing", KeptWalkOrigin{}},
     };
-    for (const KeptWalkOrigin& other : others) {
-        SCOPED_TRACE(other.folder + " " + std::to_string(other.volume) + " " + std::to_string(other.index));
-        EXPECT_FALSE(Reads(records, nullptr, other));
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        EXPECT_FALSE(Reads(records, nullptr, other.origin));
     }
     EXPECT_TRUE(Reads(records));
 }
@@ -271,7 +291,8 @@ TEST(KeptWalkTest, AWalkOfAnotherFolderOrPlaceIsNotTaken) {
 TEST(KeptWalkTest, AFlippedBitInARecordsHeadOriginOrTotalsGivesNoWalk) {
     const Walked walked(Nested().events);
     const std::vector<std::string> records = Records(walked, 100);
-    const size_t originEnd = 16 + 1 + kOrigin.folder.size() + 4 + 8;
+    const size_t originEnd = 16 + 1 + kOrigin.folder.size() + 4 + 8 + 1 + kOrigin.fileSystem.size() + 1 +
+                             kOrigin.volumeName.size() + 8 + 1 + kOrigin.rootId.size();
     for (size_t r = 0; r < records.size(); ++r) {
         // Version, write number (which record 0 sets and the others must repeat), index; the origin.
         std::vector<size_t> places;
@@ -389,7 +410,30 @@ TEST(KeptWalkTest, TheNewestStayWithinTheLimitsAndTheOldestGoFirst) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.maxFiles) + " files, " + std::to_string(row.maxBytes) + " bytes");
-        EXPECT_EQ(KeptFilesBeyondLimits(files, row.maxFiles, row.maxBytes), row.beyond);
+        EXPECT_EQ(KeptFilesBeyondLimits(files, row.maxFiles, row.maxBytes, 100), row.beyond);
+    }
+}
+
+// A file marked as used while the clock ran ahead counts as used now: walks used since, up to now,
+// are as new as it is, and it goes before them once it is the oldest of the files used at that time.
+TEST(KeptWalkTest, AUseLaterThanNowCountsAsNow) {
+    const std::vector<KeptFileStamp> files = {
+        {"ahead", 10, 1000}, {"b", 10, 40}, {"c", 10, 50}, {"d", 10, 60}, {"e", 10, 30},
+    };
+    const struct {
+        uint64_t now;
+        size_t maxFiles;
+        std::vector<std::string> beyond;
+    } rows[] = {
+        {2000, 4, {"e"}},             // now past it: it is the newest
+        {100, 4, {"e"}},              // now before it: still one of the newest, as now
+        {55, 2, {"c", "b", "e"}},     // as d (60, also after now), kept before the older
+        {45, 3, {"b", "e"}},          // d and c count as now too; the name orders equal times
+        {45, 1, {"c", "d", "b", "e"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("now " + std::to_string(row.now) + ", " + std::to_string(row.maxFiles) + " files");
+        EXPECT_EQ(KeptFilesBeyondLimits(files, row.maxFiles, 1000, row.now), row.beyond);
     }
 }
 

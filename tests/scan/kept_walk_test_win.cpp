@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -236,7 +239,7 @@ TEST(KeptWalkFilesTest, AFileDamagedInAnyPartCutAnywhereOrForeignIsIgnoredWhole)
     rows.push_back({"zero length", ""});
     rows.push_back({"the head alone", large.bytes.substr(0, kKeptFileHeadSize)});
     std::string future = large.bytes;
-    future[4] = 2;
+    future[4] = static_cast<char>(kKeptWalkVersion + 1);
     rows.push_back({"a later format version", future});
     {
         // Another folder's kept walk under this folder's name.
@@ -404,6 +407,264 @@ TEST(KeptWalkFilesTest, TwoWritersAtOnceLeaveOneWholeWalkOrTheOther) {
     two.join();
     EXPECT_GT(reads, 0);
     EXPECT_EQ(KeptNames(kept), std::vector<std::string>{KeptWalkFileName(root)});
+}
+
+// A folder's kept walk, kept eight times over with other folders' walks beside it, older each.
+struct FullKeptFolder {
+    explicit FullKeptFolder(const std::string& name) : kept(KeptFolder(name)) {
+        for (int i = 0; i < 9; ++i) {
+            roots.push_back(MadeAndAged(name + " root " + std::to_string(i), MakeChangeTree));
+        }
+    }
+    // Keeps the walk of root i.
+    bool KeepWalk(int i) {
+        PathStore list;
+        FolderWalk walk(roots[i], list);
+        return walk.Advance(0) && Keep(kept, roots[i], walk).written;
+    }
+    std::vector<std::string> Names(std::vector<int> which) const {
+        std::vector<std::string> out;
+        for (int i : which) {
+            out.push_back(KeptWalkFileName(roots[i]));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::string kept;
+    std::vector<std::string> roots;
+};
+
+// Gives the folder to the Unix user nobody, which Wine shows as another owner; false when that
+// cannot be done (not root). Wine starts a Unix program but cannot wait for it: polls.
+bool GiveToNobody(const std::string& folder) {
+    std::string command = "Z:\\bin\\chown nobody \"" + UnixPath(folder) + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    DWORD error = 0;
+    return e2e::WaitUntil([&] { return !NotOwnFolder(folder + "\\", &error).empty(); }, 5000, 20);
+}
+
+FILETIME FileTimeFromNow(long long seconds) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart += static_cast<ULONGLONG>(seconds * 10000000LL);
+    return {time.LowPart, time.HighPart};
+}
+
+void SetWritten(const std::string& path, const FILETIME& time) {
+    UniqueFile file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(file && SetFileTime(file.get(), nullptr, nullptr, &time));
+}
+
+uint64_t WrittenOf(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    EXPECT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data));
+    return FileTimeCount(data.ftLastWriteTime);
+}
+
+// Links in the kept walks' folder under each name the program gives a file there: the walk of the
+// folder read and written, other folders' walks (one older than every walk kept, the first to go
+// by the limits were it counted; one marked in the future, which would push out a walk), and a
+// temporary as a killed write leaves it. Nothing is read, written, replaced, marked or deleted
+// through them; they stay; and none takes a place among the walks kept.
+TEST(KeptWalkFilesTest, LinksUnderTheKeptNamesLeaveWhatTheyLeadToAndCountForNothing) {
+    for (const LinkKind kind : {LinkKind::ToFile, LinkKind::ToFolder, LinkKind::LeadingNowhere, LinkKind::Junction}) {
+        SCOPED_TRACE(LinkKindName(kind));
+        FullKeptFolder full(std::string("kept links ") + std::to_string(static_cast<int>(kind)));
+        const std::string& root = full.roots[0];
+        const std::string user = FreshFolder(std::string("kept links user ") + std::to_string(static_cast<int>(kind)));
+        const std::string names[] = {KeptWalkFileName(root), "0123456789abcdef.walk", "fedcba9876543210.walk",
+                                     KeptWalkTemporaryName(0x0123456789abcdefULL)};
+        const long long ages[] = {-86400, -86400, 86400, -86400};
+        std::vector<std::string> targets;
+        std::vector<std::string> before;
+        bool made = true;
+        for (const std::string& name : names) {
+            targets.push_back(user + "\\" + name + " of the user");
+            made = made && MakeLink(kind, full.kept + name, targets.back());
+            if (made && kind != LinkKind::LeadingNowhere) {
+                // The listing shows a link to a file with its target's times.
+                SetWritten(targets.back(), FileTimeFromNow(ages[targets.size() - 1]));
+            }
+            before.push_back(Fingerprint(targets.back()));
+        }
+        if (!made) {
+            std::cout << LinkKindName(kind) << ": this system makes none; not tried\n";
+            continue;
+        }
+        // The folder's kept walk under a link is no walk to read.
+        {
+            KeptWalkFile file(full.kept, root);
+            EXPECT_EQ(ReadWhole(file), KeptWalkFile::Progress::Ignored);
+        }
+        // Its walk is not written over the link; marking it used touches nothing either.
+        EXPECT_FALSE(full.KeepWalk(0));
+        TouchKeptWalk(full.kept, root);
+        // Eight walks of other folders: all kept, the links beside them taking no place.
+        for (int i = 1; i < 9; ++i) {
+            ASSERT_TRUE(full.KeepWalk(i));
+            Sleep(20);
+        }
+        std::vector<std::string> walks;
+        ForEachOwnFile(full.kept, "*", IsKeptWalkFileName,
+                       [&](const std::string& name, const WIN32_FIND_DATAW&) { walks.push_back(name); });
+        std::sort(walks.begin(), walks.end());
+        EXPECT_EQ(walks, full.Names({1, 2, 3, 4, 5, 6, 7, 8}));
+        for (size_t i = 0; i < std::size(names); ++i) {
+            SCOPED_TRACE(names[i]);
+            EXPECT_EQ(Fingerprint(targets[i]), before[i]);
+            EXPECT_TRUE(LinkStillThere(kind, full.kept + names[i], targets[i]));
+            RemoveLink(kind, full.kept + names[i], targets[i]);
+        }
+    }
+}
+
+// The kept walks' folder itself a link, reached through one, or another user's: nothing is kept
+// there or where it leads, nothing is read from it, and the walk is as without it.
+TEST(KeptWalkFilesTest, AKeptFolderThatIsALinkOrNotTheUsersKeepsAndReadsNothing) {
+    const std::string root = MadeAndAged("kept folder root", MakeChangeTree);
+    PathStore list;
+    FolderWalk walk(root, list);
+    ASSERT_TRUE(walk.Advance(0));
+    const struct {
+        const char* name;
+        // Makes the kept folder's path in base (ending in a backslash) lead to user, a folder of
+        // the user's holding the folder's kept walk.
+        std::function<std::string(const std::string& base, const std::string& user)> make;
+    } rows[] = {
+        {"the folder a link", [](const std::string& base, const std::string& user) {
+             MakeUnixLink(base + "plomak", UnixPath(user));
+             return base + "plomak\\";
+         }},
+        {"its parent a link", [](const std::string& base, const std::string& user) {
+             MakeUnixLink(base + "Local", UnixPath(user.substr(0, user.rfind('\\'))));
+             return base + "Local\\" + user.substr(user.rfind('\\') + 1) + "\\";
+         }},
+        {"its parent a link, the folder not made yet", [](const std::string& base, const std::string& user) {
+             MakeUnixLink(base + "Local", UnixPath(user));
+             return base + "Local\\plomak\\";
+         }},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const std::string user = FreshFolder("kept folder user " + std::to_string(i)) + "\\plomak";
+        MakeFolder(user);
+        // A walk kept for the folder where the link leads, which a read through it would take.
+        ASSERT_TRUE(Keep(user + "\\", root, walk).written);
+        const std::string parent = user.substr(0, user.rfind('\\'));
+        const std::string before = Fingerprint(parent) + " / " + Fingerprint(user);
+        const std::string kept = rows[i].make(FreshFolder("kept folder " + std::to_string(i)) + "\\", user);
+        KeptWalkFile read(kept, root);
+        EXPECT_EQ(read.State(), KeptWalkFile::Progress::Ignored);
+        EXPECT_FALSE(Keep(kept, root, walk).written);
+        TouchKeptWalk(kept, root);
+        EXPECT_EQ(Fingerprint(parent) + " / " + Fingerprint(user), before);
+    }
+}
+
+TEST(KeptWalkFilesTest, AKeptFolderOfAnotherUserKeepsAndReadsNothing) {
+    const std::string root = MadeAndAged("kept owner root", MakeChangeTree);
+    PathStore list;
+    FolderWalk walk(root, list);
+    ASSERT_TRUE(walk.Advance(0));
+    const std::string kept = KeptFolder("kept owner");
+    ASSERT_TRUE(Keep(kept, root, walk).written);
+    {
+        KeptWalkFile file(kept, root);
+        ASSERT_EQ(ReadWhole(file), KeptWalkFile::Progress::Read);
+    }
+    if (!GiveToNobody(kept.substr(0, kept.size() - 1))) {
+        GTEST_SKIP() << "the folder cannot be given to another user here (not root)";
+    }
+    const std::string before = Fingerprint(kept.substr(0, kept.size() - 1));
+    KeptWalkFile file(kept, root);
+    EXPECT_EQ(file.State(), KeptWalkFile::Progress::Ignored);
+    EXPECT_FALSE(Keep(kept, root, walk).written);
+    TouchKeptWalk(kept, root);
+    EXPECT_EQ(Fingerprint(kept.substr(0, kept.size() - 1)), before);
+}
+
+// A walk kept for the folder on a volume that differs in any one thing the system gives of it (the
+// volume facts given as another volume would give them) is not read; the origin the system gives
+// here is printed.
+TEST(KeptWalkFilesTest, AWalkKeptOnAnotherVolumeIsNotRead) {
+    const std::string root = MadeAndAged("kept volume root", MakeChangeTree);
+    PathStore list;
+    FolderWalk walk(root, list);
+    ASSERT_TRUE(walk.Advance(0));
+    KeptWalkOrigin here;
+    ASSERT_TRUE(KeptOriginOf(root, here));
+    for (const std::string& folder : {root, std::string("C:\\windows\\")}) {
+        KeptWalkOrigin origin;
+        ASSERT_TRUE(KeptOriginOf(folder, origin));
+        std::string id;
+        for (const char byte : origin.rootId) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
+            id += hex;
+        }
+        std::printf("%s: serial %08x, index %016llx, file system \"%s\", volume \"%s\", 64-bit serial %016llx, "
+                    "128-bit ID %s\n",
+                    folder.c_str(), origin.volume, static_cast<unsigned long long>(origin.index),
+                    origin.fileSystem.c_str(), origin.volumeName.c_str(),
+                    static_cast<unsigned long long>(origin.volumeId), id.c_str());
+    }
+    const struct {
+        const char* name;
+        std::function<void(KeptWalkOrigin&)> change;
+    } rows[] = {
+        {"another serial number", [](KeptWalkOrigin& o) { o.volume ^= 1; }},
+        {"another file system", [](KeptWalkOrigin& o) { o.fileSystem = o.fileSystem == "NTFS" ? "ReFS" : "NTFS"; }},
+        {"another volume GUID path", [](KeptWalkOrigin& o) {
+             o.volumeName = "\\\\?\\Volume{00000000-0000-0000-0000-0000000000ff}\\";
+         }},
+        {"another 64-bit serial number", [](KeptWalkOrigin& o) { o.volumeId ^= 1ULL << 40; }},
+        {"another 128-bit ID of the root", [](KeptWalkOrigin& o) {
+             o.rootId = std::string(16, '\x7f');
+         }},
+    };
+    const std::string kept = KeptFolder("kept volumes");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        KeptWalkOrigin other = here;
+        row.change(other);
+        ASSERT_FALSE(other == here);
+        ASSERT_TRUE(WriteKeptWalk(kept, other, walk.State().entries, walk.State().folders).written);
+        KeptWalkFile file(kept, root);
+        EXPECT_EQ(ReadWhole(file), KeptWalkFile::Progress::Ignored);
+    }
+    ASSERT_TRUE(WriteKeptWalk(kept, here, walk.State().entries, walk.State().folders).written);
+    KeptWalkFile file(kept, root);
+    EXPECT_EQ(ReadWhole(file), KeptWalkFile::Progress::Read);
+}
+
+// A walk marked as used while the clock ran a year ahead counts, from the next write on, as used
+// at that write, and then ages as any other: it goes once eight walks are kept after it.
+TEST(KeptWalkFilesTest, AWalkUsedInTheFutureAgesFromTheNextWrite) {
+    FullKeptFolder full("kept future");
+    ASSERT_TRUE(full.KeepWalk(0));
+    const std::string ahead = full.kept + KeptWalkFileName(full.roots[0]);
+    SetWritten(ahead, FileTimeFromNow(365LL * 86400));
+    const uint64_t beforeWrite = FileTimeCount(FileTimeFromNow(0));
+    ASSERT_TRUE(full.KeepWalk(1));
+    EXPECT_LE(WrittenOf(ahead), WrittenOf(full.kept + KeptWalkFileName(full.roots[1])));
+    EXPECT_GE(WrittenOf(ahead), beforeWrite);
+    for (int i = 2; i < 8; ++i) {
+        Sleep(20);
+        ASSERT_TRUE(full.KeepWalk(i));
+    }
+    EXPECT_EQ(KeptNames(full.kept), full.Names({0, 1, 2, 3, 4, 5, 6, 7}));
+    Sleep(20);
+    ASSERT_TRUE(full.KeepWalk(8));
+    EXPECT_EQ(KeptNames(full.kept), full.Names({1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "tests/scan/test_files_win.h"
 
 #include "base/ansi_win.h"
+#include "base/file_win.h"
 #include "base/handle_win.h"
 
+#include <winioctl.h>
+
+#include <cstring>
 #include <stdexcept>
 
 namespace testfiles {
@@ -130,6 +134,126 @@ void MakeUnixLink(const std::string& linkPath, const std::string& target) {
 
 void RemoveUnixLink(const std::string& linkPath) {
     RunUnixUntil("Z:\\bin\\rm -f \"" + UnixPath(linkPath) + "\"", linkPath, false);
+}
+
+const char* LinkKindName(LinkKind kind) {
+    switch (kind) {
+    case LinkKind::ToFile: return "a link to a file";
+    case LinkKind::ToFolder: return "a link to a folder";
+    case LinkKind::LeadingNowhere: return "a link that leads nowhere";
+    case LinkKind::Junction: return "a junction";
+    }
+    return "";
+}
+
+namespace {
+
+// A junction's reparse data: the tag, the substitute name (\??\ and the target) and the print name.
+bool MakeJunction(const std::string& linkPath, const std::string& target) {
+    const std::wstring print = Wide(target);
+    const std::wstring substitute = L"\\??\\" + print;
+    std::vector<unsigned char> data(20 + (substitute.size() + print.size() + 2) * sizeof(wchar_t));
+    auto put16 = [&](size_t at, size_t value) {
+        data[at] = static_cast<unsigned char>(value);
+        data[at + 1] = static_cast<unsigned char>(value >> 8);
+    };
+    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    std::memcpy(data.data(), &tag, sizeof tag);
+    put16(4, data.size() - 8);
+    put16(8, 0);
+    put16(10, substitute.size() * sizeof(wchar_t));
+    put16(12, (substitute.size() + 1) * sizeof(wchar_t));
+    put16(14, print.size() * sizeof(wchar_t));
+    std::memcpy(data.data() + 16, substitute.c_str(), substitute.size() * sizeof(wchar_t));
+    std::memcpy(data.data() + 16 + (substitute.size() + 1) * sizeof(wchar_t), print.c_str(), print.size() * sizeof(wchar_t));
+    if (!CreateDirectoryW(Wide(linkPath).c_str(), nullptr)) {
+        return false;
+    }
+    bool made = false;
+    {
+        const UniqueFile folder(CreateFileW(Wide(linkPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            nullptr, OPEN_EXISTING,
+                                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        DWORD returned = 0;
+        made = folder && DeviceIoControl(folder.get(), FSCTL_SET_REPARSE_POINT, data.data(),
+                                         static_cast<DWORD>(data.size()), nullptr, 0, &returned, nullptr);
+    }
+    if (!made) {
+        RemoveDirectoryW(Wide(linkPath).c_str());
+    }
+    return made;
+}
+
+}  // namespace
+
+bool MakeLink(LinkKind kind, const std::string& linkPath, const std::string& target) {
+    switch (kind) {
+    case LinkKind::ToFile:
+        MakeFile(target, "a user's own file");
+        MakeUnixLink(linkPath, UnixPath(target));
+        return true;
+    case LinkKind::ToFolder:
+        MakeFile(target + "\\inside.txt", "a user's file in a user's folder");
+        MakeUnixLink(linkPath, UnixPath(target));
+        return true;
+    case LinkKind::LeadingNowhere:
+        // Wine shows a link only while it leads somewhere: made to a file that then goes.
+        MakeFile(target, "soon gone");
+        MakeUnixLink(linkPath, UnixPath(target));
+        Require(DeleteFileA(target.c_str()), "cannot delete " + target);
+        return true;
+    case LinkKind::Junction:
+        MakeFile(target + "\\inside.txt", "a user's file in a user's folder");
+        return MakeJunction(linkPath, target);
+    }
+    return false;
+}
+
+void RemoveLink(LinkKind kind, const std::string& linkPath, const std::string& target) {
+    if (kind == LinkKind::Junction) {
+        RemoveDirectoryA(linkPath.c_str());
+        return;
+    }
+    if (kind == LinkKind::LeadingNowhere) {
+        MakeFile(target, "soon gone");
+    }
+    RemoveUnixLink(linkPath);
+    if (kind == LinkKind::LeadingNowhere) {
+        DeleteFileA(target.c_str());
+    }
+}
+
+bool LinkStillThere(LinkKind kind, const std::string& linkPath, const std::string& target) {
+    if (kind == LinkKind::LeadingNowhere) {
+        MakeFile(target, "soon gone");
+    }
+    const bool there = LeadsElsewhere(Wide(linkPath));
+    if (kind == LinkKind::LeadingNowhere) {
+        DeleteFileA(target.c_str());
+    }
+    return there;
+}
+
+std::string Fingerprint(const std::string& path) {
+    const UniqueFile handle(CreateFileW(LongForm(path).c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FILE_BASIC_INFO basic{};
+    if (!handle || !GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &basic, sizeof basic)) {
+        return {};
+    }
+    std::string print = "attributes " + std::to_string(basic.FileAttributes) + ", made " +
+                        std::to_string(basic.CreationTime.QuadPart) + ", written " +
+                        std::to_string(basic.LastWriteTime.QuadPart) + ", changed " +
+                        std::to_string(basic.ChangeTime.QuadPart) + ": ";
+    if (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        for (const std::string& name : PlainListing(path + "\\")) {
+            print += name + (" " + Fingerprint(path + "\\" + name)) + "; ";
+        }
+    } else {
+        print += ReadFileBytes(path);
+    }
+    return print;
 }
 
 std::vector<std::string> PlainListing(const std::string& folder) {

@@ -31,6 +31,24 @@ void MakeUnixLink(const std::string& linkPath, const std::string& target);
 void RemoveUnixLink(const std::string& linkPath);
 std::string UnixPath(const std::string& windowsPath);
 
+// The kinds of link a user's file or folder can sit behind, made at linkPath (its folder must
+// exist) to lead to target: a Unix link to a file, to a folder, one whose file is gone (Wine then
+// lists nothing under that name), and an NTFS junction where the system makes one (Wine 8 does not:
+// false then, and nothing is made).
+enum class LinkKind { ToFile, ToFolder, LeadingNowhere, Junction };
+const char* LinkKindName(LinkKind kind);
+// A target fit for the kind in folder (made there), and the link to it; false when this system
+// cannot make that kind. Undone by RemoveLink.
+bool MakeLink(LinkKind kind, const std::string& linkPath, const std::string& target);
+void RemoveLink(LinkKind kind, const std::string& linkPath, const std::string& target);
+// True while linkPath still holds the link to target (for one that leads nowhere, looked at with its
+// target made again for a moment).
+bool LinkStillThere(LinkKind kind, const std::string& linkPath, const std::string& target);
+// A file's bytes or a folder's names, with its attributes and times (creation, last write, change;
+// not the last access, which a read moves): what shows whether anything wrote, replaced, deleted or
+// touched it. Empty when the path names nothing.
+std::string Fingerprint(const std::string& path);
+
 // Sets the last-write time of every folder below root (links not followed), and of root, an
 // hour back: the times a tree has that has stood for a while, so that a walk trusts them.
 void AgeFolders(const std::string& root);
