@@ -165,6 +165,7 @@ bool MoveIntoPlace(const std::wstring& from, const std::wstring& to, bool replac
         const DWORD attributes = GetFileAttributesW(to.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES &&
             (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+            SetLastError(ERROR_ACCESS_DENIED);
             return false;
         }
     }

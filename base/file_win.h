@@ -49,7 +49,7 @@ UniqueFile CreateUniqueFile(const std::function<std::wstring(unsigned unique)>& 
 std::wstring WriteUniqueFile(const std::function<std::wstring(unsigned unique)>& pathFor, std::string_view bytes);
 // Moves a complete file to the path: over what is there when asked to replace (never over a
 // read-only file or a folder), else only where nothing is, so that two movers never take one name.
-// On failure the file stays where it was.
+// On failure the file stays where it was, with the last error set (ERROR_ACCESS_DENIED for a read-only file or a folder).
 bool MoveIntoPlace(const std::wstring& from, const std::wstring& to, bool replace);
 
 // Where a file or folder path leads, links followed: its volume and its index on it.

@@ -1,5 +1,6 @@
 #include "ui/accessibility_win.h"
 
+#include "base/failure_note_win.h"
 #include "ui/control_table.h"
 
 #include <commctrl.h>
@@ -216,6 +217,7 @@ LRESULT CALLBACK AnsweringProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         }
     } catch (...) {
         // The system's own object answers instead.
+        NoteStoppedException("a control's accessible object", message);
     }
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, AnsweringProc, id);

@@ -1,5 +1,6 @@
 #include "ui/term_box_win.h"
 
+#include "base/failure_note_win.h"
 #include "base/shared_state.h"
 #include "history/history.h"
 #include "history/history_edit_win.h"
@@ -78,6 +79,7 @@ LRESULT CALLBACK TermEditProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             }
         } catch (...) {
             // Forgetting is abandoned; the key still reaches the edit field.
+            NoteStoppedException("the term box's Delete", message);
         }
     }
     return CallWindowProcW(SavedEditProc, window, message, wParam, lParam);
