@@ -79,7 +79,7 @@ HistoryRecords ReadHistoryRecords(const std::string& roaming, const HistoryRecor
                 NoteFailure("a history file could not be read", path, error);
             }
             file.read = !held;
-            file.record = held ? std::string() : RecordInAnsiCodePage(DecryptedRecord(bytes));
+            file.record = held ? std::string() : RecordFromStored(DecryptedRecord(bytes));
             anyHeld = anyHeld || held;
         }
         return anyHeld;
