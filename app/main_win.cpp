@@ -1,5 +1,6 @@
 // Entry of plomak.exe: prepares the process, takes the one argument and runs the mode it names.
 #include "app/command_line.h"
+#include "base/failure_note_win.h"
 #include "base/shared_state.h"
 #include "history/backup_win.h"
 #include "history/history_win.h"
@@ -73,6 +74,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         MainRoutine(tail);
     } catch (...) {
         // The only failure that ends the program early is its own memory running out.
+        NoteStoppedException("the program's main routine");
         ExitProcess(255);
     }
     CoUninitialize();

@@ -12,3 +12,8 @@
 void NoteFailure(std::string_view what, std::string_view subject = {}, DWORD error = 0);
 // The same with the subject in UTF-16 (a path the program holds in that form).
 void NoteFailure(std::string_view what, std::wstring_view subject, DWORD error);
+
+// Inside a catch block, at a boundary no exception may cross: "plomak: an exception was stopped
+// in <where> (message <hex>): <what() of a standard exception>"; the message is left out when 0.
+// Throws nothing, whatever it meets (memory running out included).
+void NoteStoppedException(const char* where, unsigned message = 0) noexcept;

@@ -237,6 +237,8 @@ BSTR OwningCall(BSTR (*work)(const OwnedArgument&, const OwnedArgument&), BSTR d
     try {
         return work(ownedData, ownedKey);
     } catch (...) {
+        // The library links nothing of the program's: its one line for a debug viewer is its own.
+        OutputDebugStringA("plomak: an exception was stopped in AES256.DLL: the call answers no text\n");
         return nullptr;
     }
 }

@@ -1,6 +1,7 @@
 #include "history/backup_win.h"
 
 #include "base/ansi_win.h"
+#include "base/failure_note_win.h"
 #include "base/file_win.h"
 #include "base/path.h"
 #include "base/system_win.h"
@@ -26,6 +27,7 @@ bool SameFolder(const std::string& a, const std::string& b) {
 struct BackupSource {
     int number = 0;
     std::optional<std::string> bytes;
+    DWORD error = ERROR_SUCCESS;  // why the bytes could not be read
 };
 
 // Every history file of the roaming folder as it is now, whatever numbers are missing. With the
@@ -39,6 +41,7 @@ std::vector<BackupSource> FilesToCopy(const std::string& roaming) {
     for (const int n : HistoryFileNumbers(roaming)) {
         const std::string path = roaming + HistoryFileName(n);
         BackupSource source{n, ReadHistoryBytes(path)};
+        source.error = source.bytes ? ERROR_SUCCESS : GetLastError();
         if (source.bytes ? canTell && ReadHistoryFile(path).empty() : !WithinHistorySize(path)) {
             continue;
         }
@@ -60,7 +63,13 @@ BackupResult CopyHistoryToCurrentDirectory() {
         return result;
     }
     for (const BackupSource& source : sources) {
-        if (!source.bytes || !ReplaceFileContent(OldPlacePath(currentDirectory, source.number), *source.bytes)) {
+        const std::string copy = OldPlacePath(currentDirectory, source.number);
+        if (!source.bytes) {
+            NoteFailure("a history file could not be read for the backup", roaming + HistoryFileName(source.number),
+                        source.error);
+            ++result.failed;
+        } else if (!ReplaceFileContent(copy, *source.bytes)) {
+            NoteFailure("a history file could not be copied", copy, GetLastError());
             ++result.failed;
         }
     }

@@ -1,6 +1,7 @@
 #include "history/history_edit_win.h"
 
 #include "base/ansi_win.h"
+#include "base/failure_note_win.h"
 #include "base/file_win.h"
 #include "base/system_win.h"
 #include "history/history_lock_win.h"
@@ -26,11 +27,12 @@ bool ReplaceHistoryFile(const std::string& roaming, int n, const std::string& ci
     }
     const std::wstring target = AnsiToWide(roaming + HistoryFileName(n));
     const ULONGLONG deadline = GetTickCount64() + kHeldHistoryFileWaitMs;
+    DWORD error = ERROR_SUCCESS;
     for (;;) {
         if (MoveIntoPlace(temporary, target, true)) {
             return true;
         }
-        const DWORD error = GetLastError();
+        error = GetLastError();
         const DWORD attributes = GetFileAttributesW(target.c_str());
         const bool held = (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) &&
                           attributes != INVALID_FILE_ATTRIBUTES &&
@@ -40,6 +42,7 @@ bool ReplaceHistoryFile(const std::string& roaming, int n, const std::string& ci
         }
         Sleep(20);
     }
+    NoteFailure("a history file could not be replaced", target, error);
     DeleteFileW(temporary.c_str());
     return false;
 }
@@ -61,6 +64,7 @@ int CreateHistoryFile(const std::string& roaming, const std::vector<int>& number
         // Taken by a file or by what is no file of ours (a link, even one that leads nowhere).
         const DWORD error = GetLastError();
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_CANT_ACCESS_FILE) {
+            NoteFailure("a new history file could not be made", path, error);
             break;
         }
     }
@@ -122,6 +126,8 @@ void RememberTerm(const std::string& folder, const std::string& term) {
         PlanRemember(records.View(), folderRecords, 0, HistoryScanForm(folder), term);
     if (write && WriteFirstPossible(roaming, records, RememberWrites(records, folderRecords, *write, term))) {
         count = lock.CountEdit();
+    } else if (write) {
+        NoteFailure("a term could not be remembered for the folder", folder);
     }
     SetHistoryTable(std::move(records), count);
 }
@@ -136,6 +142,8 @@ void ForgetTerm(const std::string& folder, const std::string& term) {
         if (!ciphertext.empty() && ReplaceHistoryFile(roaming, forget.write.slot, ciphertext)) {
             records.NoteWritten(forget.write.slot, forget.write.record);
             count = lock.CountEdit();
+        } else {
+            NoteFailure("a term could not be forgotten for the folder", folder);
         }
     }
     SetHistoryTable(std::move(records), count);

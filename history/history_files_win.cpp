@@ -2,6 +2,7 @@
 
 #include "base/ansi.h"
 #include "base/ansi_win.h"
+#include "base/failure_note_win.h"
 #include "base/file_win.h"
 #include "base/handle_win.h"
 #include "base/path.h"
@@ -52,12 +53,18 @@ void WriteHistoryFile(const std::string& path, const std::string& record) {
     CreateFolders(path);
     const std::wstring temporary = WriteHistoryTemporary(std::string(FolderOf(path)), ciphertext);
     if (!temporary.empty() && !MoveIntoPlace(temporary, AnsiToWide(path), true)) {
+        NoteFailure("a history file could not be put in place", path, GetLastError());
         DeleteFileW(temporary.c_str());
     }
 }
 
 std::wstring WriteHistoryTemporary(const std::string& folder, std::string_view bytes) {
-    return WriteUniqueFile([&](unsigned unique) { return AnsiToWide(folder + HistoryTemporaryName(unique)); }, bytes);
+    std::wstring temporary =
+        WriteUniqueFile([&](unsigned unique) { return AnsiToWide(folder + HistoryTemporaryName(unique)); }, bytes);
+    if (temporary.empty()) {
+        NoteFailure("a history file could not be written", folder, GetLastError());
+    }
+    return temporary;
 }
 
 void RemoveLeftoverTemporaries(const std::string& roaming) {

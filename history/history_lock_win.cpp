@@ -1,6 +1,7 @@
 #include "history/history_lock_win.h"
 
 #include "base/ansi_win.h"
+#include "base/failure_note_win.h"
 #include "base/file_win.h"
 
 #include <windows.h>
@@ -13,10 +14,15 @@ std::optional<unsigned long long> ReadCount(HANDLE file) {
     unsigned char bytes[8] = {};
     DWORD read = 0;
     OVERLAPPED at{};
-    if (!ReadFile(file, bytes, sizeof bytes, &read, &at) && GetLastError() != ERROR_HANDLE_EOF) {
-        return std::nullopt;
+    if (!ReadFile(file, bytes, sizeof bytes, &read, &at)) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_HANDLE_EOF) {
+            NoteFailure("the history lock's count of edits could not be read", "", error);
+            return std::nullopt;
+        }
     }
     if (read != 0 && read != sizeof bytes) {
+        NoteFailure("the history lock's count of edits is cut short");
         return std::nullopt;
     }
     unsigned long long count = 0;
@@ -41,6 +47,9 @@ DWORD HistoryLock::Open(const std::wstring& path) {
             writable_ = false;
             file_ = OpenOwnFile(path, GENERIC_READ, 0);
             error = file_ ? ERROR_SUCCESS : GetLastError();
+            if (file_) {
+                NoteFailure("the history lock cannot be written: edits are not counted", path, ERROR_ACCESS_DENIED);
+            }
         }
         if (error != ERROR_FILE_NOT_FOUND) {
             return error;
@@ -68,8 +77,11 @@ HistoryLock::HistoryLock(const std::string& roaming, unsigned long waitMs) {
     ErrorModeGuard quiet;
     for (;;) {
         const DWORD error = Open(widePath);
-        if (file_ || (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) ||
-            GetTickCount64() >= deadline) {
+        if (file_) {
+            return;
+        }
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) || GetTickCount64() >= deadline) {
+            NoteFailure("the history lock could not be taken", path, error);
             return;
         }
         Sleep(2);
@@ -96,6 +108,7 @@ std::optional<unsigned long long> HistoryLock::CountEdit() {
     DWORD written = 0;
     OVERLAPPED at{};
     if (!WriteFile(file_.get(), bytes, sizeof bytes, &written, &at) || written != sizeof bytes) {
+        NoteFailure("the history lock's count of edits could not be written", "", GetLastError());
         // A count that may be half-written can no longer tell edits apart.
         writable_ = false;
         return std::nullopt;
@@ -108,7 +121,12 @@ std::optional<unsigned long long> HistoryEditCountNow(const std::string& roaming
     UniqueFile file = OpenOwnFile(AnsiToWide(roaming + kHistoryLockName), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
     if (!file) {
         // No lock file yet is no edit yet; one held, unreadable or a link cannot tell.
-        return GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional<unsigned long long>(0) : std::nullopt;
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) {
+            return 0;
+        }
+        NoteFailure("the history lock's count of edits could not be read", roaming + kHistoryLockName, error);
+        return std::nullopt;
     }
     return ReadCount(file.get());
 }

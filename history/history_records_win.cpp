@@ -1,5 +1,7 @@
 #include "history/history_records_win.h"
 
+#include "base/failure_note_win.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -60,6 +62,7 @@ HistoryRecords ReadHistoryRecords(const std::string& roaming, const HistoryRecor
     }
     // A file another program holds keeps its place, so that the records stay in file order when
     // it is read a moment later.
+    DWORD heldError = ERROR_SUCCESS;  // why the last held file could not be opened
     const auto readUnread = [&] {
         bool anyHeld = false;
         for (HistoryFileRead& file : records.files) {
@@ -67,7 +70,14 @@ HistoryRecords ReadHistoryRecords(const std::string& roaming, const HistoryRecor
                 continue;
             }
             bool held = false;
-            const std::optional<std::string> bytes = ReadHistoryBytes(roaming + HistoryFileName(file.stamp.number), &held);
+            const std::string path = roaming + HistoryFileName(file.stamp.number);
+            const std::optional<std::string> bytes = ReadHistoryBytes(path, &held);
+            const DWORD error = bytes ? ERROR_SUCCESS : GetLastError();
+            if (held) {
+                heldError = error;
+            } else if (!bytes) {
+                NoteFailure("a history file could not be read", path, error);
+            }
             file.read = !held;
             file.record = held ? std::string() : RecordFromStored(DecryptedRecord(bytes));
             anyHeld = anyHeld || held;
@@ -79,6 +89,12 @@ HistoryRecords ReadHistoryRecords(const std::string& roaming, const HistoryRecor
     while (anyHeld && GetTickCount64() < deadline) {
         Sleep(20);
         anyHeld = readUnread();
+    }
+    for (const HistoryFileRead& file : records.files) {
+        if (!file.read) {
+            NoteFailure("a history file is held by another program and was not read",
+                        roaming + HistoryFileName(file.stamp.number), heldError);
+        }
     }
     records.MakeTable();
     return records;

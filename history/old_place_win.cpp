@@ -1,6 +1,7 @@
 #include "history/old_place_win.h"
 
 #include "base/ansi_win.h"
+#include "base/failure_note_win.h"
 #include "base/file_win.h"
 #include "base/handle_win.h"
 #include "base/path.h"
@@ -57,6 +58,7 @@ void CopyIntoPlace(const std::string& oldPath, const std::string& newPath, const
                    bool replace) {
     const std::optional<std::string> bytes = ReadHistoryBytes(oldPath);
     if (!bytes) {
+        NoteFailure("a history file beside the program could not be read", oldPath, GetLastError());
         return;
     }
     const std::wstring target = AnsiToWide(newPath);
@@ -68,9 +70,13 @@ void CopyIntoPlace(const std::string& oldPath, const std::string& newPath, const
         {
             UniqueFile file = CreateTemporary(roaming, n, &temporary);
             if (!file) {
+                NoteFailure("a history file could not be written", roaming, GetLastError());
                 return;
             }
             complete = WriteAll(file.get(), *bytes) && FlushFileBuffers(file.get());
+            if (!complete) {
+                NoteFailure("a history file could not be written", temporary, GetLastError());
+            }
         }
         if (!complete || (replace && ReadHistoryFile(WideToAnsi(temporary)).empty())) {
             DeleteFileW(temporary.c_str());
@@ -83,12 +89,16 @@ void CopyIntoPlace(const std::string& oldPath, const std::string& newPath, const
         if (MoveFileExW(temporary.c_str(), target.c_str(), flags)) {
             const std::wstring original = AnsiToWide(oldPath);
             ClearReadOnly(original);
-            DeleteOwnFile(original);
+            if (!DeleteOwnFile(original)) {
+                NoteFailure("a history file beside the program could not be removed once copied", original,
+                            GetLastError());
+            }
             return;
         }
         const DWORD error = GetLastError();
         DeleteFileW(temporary.c_str());
         if (error != ERROR_FILE_NOT_FOUND) {
+            NoteFailure("a history file could not be put in place", target, error);
             return;
         }
     }

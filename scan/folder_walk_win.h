@@ -4,36 +4,14 @@
 // The walk knows no window: whoever runs it handles messages and decides about stopping in its hook.
 // Uses no process-wide variable: the walk fills the list it is given.
 #include "scan/path_store.h"
+#include "scan/scan_hook.h"
+#include "scan/walk_check_win.h"
 #include "scan/walk_state.h"
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-// How many files the scan lists between two calls of its hook.
-constexpr int ScanHookInterval = 200;
-// How many folders the check looks at between two calls of its hook.
-constexpr int CheckHookInterval = 50;
-
-// Called whenever the list holds a multiple of ScanHookInterval files (none included), before the
-// next file is added; the walk ends when it answers true. The check calls it as CheckHookInterval
-// says and ends likewise.
-using ScanHook = std::function<bool()>;
-
-// What a look at the folders found.
-enum class Freshness {
-    Fresh,      // no folder changed: the list is the tree as it is
-    Changed,    // some folders changed or are gone: Update lists those again
-    WalkAgain,  // a folder's facts could not be read
-    Stopped,    // the check's hook stopped it: the list is as it was, and Update leaves it so
-};
-
-// Whether Update has anything to do after a check that answered this.
-inline bool MustUpdate(Freshness freshness) {
-    return freshness == Freshness::Changed || freshness == Freshness::WalkAgain;
-}
 
 // A walk of a folder tree that can stop after any entry and go on later from there: depth first,
 // each folder's entries in the system's listing order, a subfolder's files where the subfolder

@@ -222,6 +222,7 @@ LRESULT CALLBACK AnsweringProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         }
     } catch (...) {
         // The system's own object answers instead.
+        NoteStoppedException("a control's accessible object", message);
     }
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, AnsweringProc, id);

@@ -1,5 +1,6 @@
 #include "ui/dialog_host_win.h"
 
+#include "base/failure_note_win.h"
 #include "ui/scale.h"
 
 #include <commctrl.h>
@@ -202,6 +203,7 @@ INT_PTR CALLBACK HostDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         }
         return HostDefaults(dialog, message, wParam, lParam);
     } catch (...) {
+        NoteStoppedException("the dialog procedure", message);
         return FALSE;
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/main_dialog_proc_win.h"
 
+#include "base/failure_note_win.h"
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
 #include "ui/accessibility_win.h"
@@ -104,6 +105,7 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         }
     } catch (...) {
+        NoteStoppedException("the main dialog's handler", message);
         return 0;
     }
 }

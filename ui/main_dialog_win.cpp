@@ -155,6 +155,13 @@ void RescaleMainDialog(HWND dialog, int dpi, const RECT& suggested) {
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
+void UsePalette(HWND dialog, const Palette& palette) {
+    if (SetDialogPalette(palette) && dialog) {
+        RedrawDecoration();
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+}
+
 HWND BuildMainDialog() {
     const std::vector<std::uint8_t> dialogTemplate = BuildDialogTemplate(
         {kDialogStyle, ClientWidth, ClientHeight, " ", 8, FW_NORMAL, FALSE, ANSI_CHARSET, "MS Sans Serif"});

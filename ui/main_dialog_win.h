@@ -4,6 +4,7 @@
 // MainDialogDpi (written by both) and SearchRoot (read for the folder label).
 #include "ui/client_size.h"
 #include "ui/control_table.h"
+#include "ui/palette.h"
 
 #include <windows.h>
 
@@ -24,3 +25,8 @@ void AddTableControl(int id, const std::string& text = {}, const std::vector<std
 // with the layout's client area, every control, the dialog font, the icons and the picture. The
 // controls are moved, not made again: they keep their texts, items, selection and focus.
 void RescaleMainDialog(HWND dialog, int dpi, const RECT& suggested);
+
+// Makes palette the dialog's (a change of the system's colours or high contrast): the link's and
+// the count's colours, and, when it differs from the one before, the picture drawn again and the
+// dialog repainted. With no dialog, only the palette is taken.
+void UsePalette(HWND dialog, const Palette& palette);

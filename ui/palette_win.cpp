@@ -1,7 +1,6 @@
 #include "ui/palette_win.h"
 
 #include "ui/control_table.h"
-#include "ui/decoration_win.h"
 #include "ui/dialog_host_win.h"
 
 #include <optional>
@@ -48,14 +47,11 @@ void TakeSystemPalette() {
     ApplyLabelColours();
 }
 
-void UsePalette(HWND dialog, const Palette& palette) {
+bool SetDialogPalette(const Palette& palette) {
     const bool changed = DialogPalette() != palette;
     Current = palette;
     ApplyLabelColours();
-    if (changed && dialog) {
-        RedrawDecoration();
-        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-    }
+    return changed;
 }
 
 void ShowCountColour(bool found) {

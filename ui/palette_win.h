@@ -1,6 +1,6 @@
 #pragma once
 // The palette the main dialog draws with, taken from the system and given to the picture and the
-// labels; a change of the system's colours or high contrast draws the dialog again.
+// labels.
 // Uses no process-wide variable; keeps the palette in use and whether the count showed a match.
 #include "ui/palette.h"
 
@@ -16,9 +16,9 @@ Palette SystemPalette();
 // link's colour is set, and the count shows none yet.
 void TakeSystemPalette();
 
-// Makes palette the dialog's: the link's and the count's colours, and, when it differs from the one
-// before, the picture drawn again and the dialog repainted.
-void UsePalette(HWND dialog, const Palette& palette);
+// Makes palette the dialog's, with the link's and the count's colours; whether it differs from the
+// one before (the picture is then to be drawn again: UsePalette).
+bool SetDialogPalette(const Palette& palette);
 
 // The count is shown: found or not, in the palette's colour for it (now and after any change).
 void ShowCountColour(bool found);

@@ -100,7 +100,8 @@ LRESULT CALLBACK TermEditProc(HWND window, UINT message, WPARAM wParam, LPARAM l
                 DeleteForgot = ForgetHighlightedTerm();
             }
         } catch (...) {
-            NoteFailure("forgetting the highlighted term");
+            // Forgetting is abandoned; the key still reaches the edit field.
+            NoteStoppedException("the term box's Delete", message);
             DeleteForgot = false;
         }
         // A press that forgot is not an edit: the text stays as it was.

@@ -36,7 +36,7 @@ std::string OnDisk(const std::string& folder) {
 // Empty where the run's standard error is no file (a terminal).
 class DebugOutput {
 public:
-    DebugOutput() : path_(EnvironmentValue("PLOMAK_STDERR_FILE")) { Mark(); }
+    DebugOutput() : path_(EnvironmentValue("PLOMAK_STDERR")) { Mark(); }
     bool Available() const { return !path_.empty(); }
     void Mark() { mark_ = ReadFileBytes(path_).size(); }
     std::string SinceMark() const {
