@@ -1,6 +1,8 @@
 // Entry of plomak.exe: prepares the process, takes the one argument and runs the mode it names.
 #include "app/command_line.h"
+#include "base/path.h"
 #include "base/shared_state.h"
+#include "base/system_win.h"
 #include "history/backup_win.h"
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
@@ -45,6 +47,7 @@ int MainRoutine(std::string_view tail) {
         break;
     case StartMode::Dialog:
         SearchRoot = FolderWithOneBackslash(SearchRoot);
+        FullSearchRoot = FullFolderPath(SearchRoot);
         BuildMainDialog();
         DrawDecoration();
         RunMainDialog(MainDialogProc, &FlowIdleWork);

@@ -42,8 +42,17 @@ std::string PlaylistPath();
 void DeletePlaylist();
 
 // Starts vlcrun.exe from the current directory with the playlist's path as its parameter, or,
-// without it, lets the shell open the playlist with the program registered for ".m3u8".
-void LaunchPlayer(const Playlist& playlist);
+// without it, lets the shell open the playlist with the program registered for ".m3u8". False when
+// nothing could be started (no vlcrun.exe and no program for ".m3u8", or the start failed).
+[[nodiscard]] bool LaunchPlayer(const Playlist& playlist);
+
+// What the user is told when no player could be started, and how: a message box owned by owner
+// (the dialog), which this waits for.
+constexpr char kNoPlayerText[] =
+    "No player could be started, so nothing is played.\n\n"
+    "Install a media player that plays .m3u8 playlists and make it the program that opens them, "
+    "or put vlcrun.exe in the folder plomak is started in (its current directory).";
+void TellNoPlayer(HWND owner);
 
 // Waits 45 s for the player to read the playlist, then lets go of it and deletes it, retrying
 // every 500 ms while that same file is still there, for at most 10 minutes. Deletes nothing for an
