@@ -5,6 +5,7 @@
 #include "base/file_win.h"
 #include "base/handle_win.h"
 #include "base/system_win.h"
+#include "playlist/no_player.h"
 #include "scan/path_store.h"
 
 #include <windows.h>
@@ -46,12 +47,8 @@ void DeletePlaylist();
 // nothing could be started (no vlcrun.exe and no program for ".m3u8", or the start failed).
 [[nodiscard]] bool LaunchPlayer(const Playlist& playlist);
 
-// What the user is told when no player could be started, and how: a message box owned by owner
-// (the dialog), which this waits for.
-constexpr char kNoPlayerText[] =
-    "No player could be started, so nothing is played.\n\n"
-    "Install a media player that plays .m3u8 playlists and make it the program that opens them, "
-    "or put vlcrun.exe in the folder plomak is started in (its current directory).";
+// Tells the user that no player could be started (kNoPlayerText) in a message box owned by owner
+// (the dialog), and returns once it is closed.
 void TellNoPlayer(HWND owner);
 
 // Waits 45 s for the player to read the playlist, then lets go of it and deletes it, retrying
