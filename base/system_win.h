@@ -1,6 +1,6 @@
 #pragma once
-// What the program asks of the system in more than one place, written once: where it runs from,
-// the current directory, whether a path exists, and a window's text.
+// What the program asks of the system, written once: where it runs from, the current directory, a
+// folder's full path, whether a path exists, and a window's text.
 // Uses no process-wide variable.
 #include <windows.h>
 
