@@ -15,7 +15,7 @@ SearchIdleWork FlowIdleWork;
 
 namespace {
 
-// The walk of SearchRoot that fills ScanList: started when the dialog is ready and advanced in the
+// The walk of FullSearchRoot that fills ScanList: started when the dialog is ready and advanced in the
 // loop's idle time, then finished, or brought up to date, by the search.
 std::unique_ptr<FolderWalk> Walk;
 // While true, the search is inside the walk (its hook pumps): ending the dialog then only asks it to
