@@ -227,14 +227,15 @@ bool LaunchPlayer(const Playlist& playlist) {
     const bool launcher = FileExists("vlcrun.exe");
     const HINSTANCE result = launcher ? ShellExecuteA(nullptr, "open", "vlcrun.exe", path.c_str(), nullptr, SW_SHOW)
                                       : ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOW);
-    const DWORD error = GetLastError();
-    // Above 32 when something was started; else one of the shell's own error values.
+    // Above 32 when something was started; else the shell's own error value (SE_ERR_NOASSOC and
+    // the like), which says more than the last error the shell leaves (Wine leaves 193 for a
+    // missing association).
     const auto code = reinterpret_cast<INT_PTR>(result);
     if (code > 32) {
         return true;
     }
     NoteFailure(launcher ? "vlcrun.exe cannot be started for the playlist" : "no program opens the playlist", path,
-                error != 0 ? error : static_cast<DWORD>(code));
+                static_cast<DWORD>(code));
     return false;
 }
 
