@@ -1,7 +1,9 @@
 // Entry of plomak.exe: prepares the process, takes the one argument and runs the mode it names.
 #include "app/command_line.h"
 #include "base/failure_note_win.h"
+#include "base/path.h"
 #include "base/shared_state.h"
+#include "base/system_win.h"
 #include "history/backup_win.h"
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
@@ -46,6 +48,7 @@ int MainRoutine(std::string_view tail) {
         break;
     case StartMode::Dialog:
         SearchRoot = FolderWithOneBackslash(SearchRoot);
+        FullSearchRoot = FullFolderPath(SearchRoot);
         BuildMainDialog();
         DrawDecoration();
         RunMainDialog(MainDialogProc, &FlowIdleWork);

@@ -26,5 +26,17 @@ char AsciiLower(char c);
 // True when the two names are the same but for the case of ASCII letters, as the file system
 // compares names (and the history its folders).
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
+// The folder as an absolute path in the ordinary form, as the system makes a path absolute from the
+// current directory (GetFullPathNameW): "/" taken for "\", runs of separators one, "." and ".."
+// names resolved (never above "D:\" or "\\server\share\"), exactly one trailing backslash.
+// "D:\x" and "\\server\share\x" stay where they are; "x" is below the current directory, "\x" at
+// the root of its drive or share, "D:x" below it when it is on D:, else at the root of D: (the
+// system knows a current folder for each drive; pass that drive's as currentDirectory). With no
+// currentDirectory a relative folder stays relative. Unlike the system, it keeps a name that ends in
+// a dot or a space as it is ("Album." is not "Album"). ANSI bytes.
+std::string AbsoluteFolder(std::string_view folder, std::string_view currentDirectory);
+// True when a name in the path ends in a dot or a space: a plain path to it is cut there by the
+// system (which drops such ends), and only the "\\?\" form reaches it. "\" and "/" separate names.
+bool HasNameTheSystemTrims(std::string_view path);
 // The text less its leading and trailing spaces (the space character only).
 std::string TrimSpaces(std::string_view text);

@@ -1,3 +1,4 @@
 #include "base/shared_state.h"
 
 std::string SearchRoot;
+std::string FullSearchRoot;

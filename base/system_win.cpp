@@ -1,6 +1,7 @@
 #include "base/system_win.h"
 
 #include "base/ansi_win.h"
+#include "base/failure_note_win.h"
 #include "base/handle_win.h"
 #include "base/path.h"
 
@@ -29,6 +30,19 @@ std::wstring GrowingText(Fill fill) {
     }
 }
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// "\\?\" and "\\.\", with either separator, as the system takes them.
+bool IsSystemForm(std::string_view path) {
+    return path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && (path[2] == '?' || path[2] == '.') &&
+           IsSeparator(path[3]);
+}
+
+std::wstring FullPathOf(const std::wstring& path) {
+    return GrowingText(
+        [&path](wchar_t* buffer, DWORD size) { return GetFullPathNameW(path.c_str(), size, buffer, nullptr); });
+}
+
 }  // namespace
 
 std::string ExecutablePath() {
@@ -42,6 +56,28 @@ std::string ExecutableName() { return FileNameWithoutExtension(ExecutablePath())
 
 std::string CurrentDirectory() {
     return WideToAnsi(GrowingText([](wchar_t* buffer, DWORD size) { return GetCurrentDirectoryW(size, buffer); }));
+}
+
+std::string FullFolderPath(std::string_view folder) {
+    if (IsSystemForm(folder)) {
+        return FolderWithOneSeparator(folder);
+    }
+    const std::wstring wide = AnsiToWide(folder);
+    const bool trims = HasNameTheSystemTrims(folder);
+    // For a name the system would cut, the system gives only what the folder hangs from: the
+    // current directory, or for "D:x" the current folder of D:.
+    const bool onDrive = folder.size() >= 2 && folder[1] == ':';
+    const std::wstring full = FullPathOf(trims ? (onDrive ? wide.substr(0, 2) : std::wstring(L".")) : wide);
+    if (full.empty()) {
+        NoteFailure("GetFullPathNameW failed, the folder is searched as given", folder, GetLastError());
+        return FolderWithOneSeparator(folder);
+    }
+    const std::string ansi = WideToAnsi(full);
+    if (!IsExactAnsi(full, ansi)) {
+        NoteFailure("the folder's full path is outside the code page, the folder is searched as given", folder);
+        return FolderWithOneSeparator(folder);
+    }
+    return trims ? AbsoluteFolder(folder, ansi) : FolderWithOneBackslash(ansi);
 }
 
 bool FileExists(const std::string& path) {

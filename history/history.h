@@ -67,7 +67,7 @@ bool IsHistoryTemporaryName(std::string_view name);
 // each once).
 int FirstFreeNumber(const std::vector<int>& numbers, int from = 1);
 
-// Whole texts of equal length; only the ASCII letters match regardless of case.
+// Whole texts of equal length; only the ASCII letters match regardless of case, and "/" matches "\\".
 bool FolderMatches(std::string_view a, std::string_view b);
 // Index of the first folder that matches, or -1.
 int FindFolder(const std::vector<std::string>& folders, std::string_view folder);

@@ -4,7 +4,6 @@
 #include "base/path.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace {
 
@@ -20,8 +19,6 @@ constexpr std::string_view kLongSharePrefix = "\\\\?\\UNC\\";
 bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 
 bool HasDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 // The UTF-8 bytes of a path, or of the rest of one when they do not start it, as a file address
 // writes them.
@@ -42,72 +39,6 @@ void AppendEscaped(std::string& uri, std::string_view utf8, bool pathStart) {
     }
 }
 
-// How many leading bytes of an absolute path the names below it cannot climb above: "D:\" or
-// "\\server\share\"; 0 for a relative path.
-size_t RootLength(std::string_view path) {
-    if (HasDrive(path) && path.size() >= 3 && path[2] == '\\') {
-        return 3;
-    }
-    if (!StartsWith(path, "\\\\")) {
-        return path.empty() || path[0] != '\\' ? 0 : 1;
-    }
-    size_t end = 2;
-    for (int names = 0; names < 2 && end < path.size(); ++names) {
-        const size_t slash = path.find('\\', end);
-        end = slash == std::string_view::npos ? path.size() : slash + 1;
-    }
-    return end;
-}
-
-// The path taken from the current directory the way the system takes a relative one.
-std::string FromCurrentDirectory(std::string_view path, std::string_view currentDirectory) {
-    const bool absolute = StartsWith(path, "\\\\") || (HasDrive(path) && path.size() >= 3 && path[2] == '\\');
-    if (absolute || currentDirectory.empty()) {
-        return std::string(path);
-    }
-    const std::string current = FolderWithOneBackslash(currentDirectory);
-    if (HasDrive(path)) {
-        // Only the current directory's own drive has a current folder that this text can know.
-        if (HasDrive(current) && UpperAscii(current[0]) == UpperAscii(path[0])) {
-            return current + std::string(path.substr(2));
-        }
-        return std::string(path.substr(0, 2)) + "\\" + std::string(path.substr(2));
-    }
-    if (!path.empty() && path[0] == '\\') {
-        return std::string(WithoutTrailingBackslashes(current.substr(0, RootLength(current)))) + std::string(path);
-    }
-    return current + std::string(path);
-}
-
-// The path with "\" between names, none of them empty, "." or "..", and one trailing backslash.
-std::string Ordinary(std::string path) {
-    for (char& c : path) {
-        c = c == '/' ? '\\' : c;
-    }
-    const size_t root = RootLength(path);
-    std::vector<std::string_view> names;
-    const std::string_view rest = std::string_view(path).substr(root);
-    for (size_t start = 0; start <= rest.size();) {
-        size_t end = rest.find('\\', start);
-        end = end == std::string_view::npos ? rest.size() : end;
-        const std::string_view name = rest.substr(start, end - start);
-        if (name == "..") {
-            if (!names.empty()) {
-                names.pop_back();
-            }
-        } else if (!name.empty() && name != ".") {
-            names.push_back(name);
-        }
-        start = end + 1;
-    }
-    std::string ordinary = path.substr(0, root);
-    for (std::string_view name : names) {
-        ordinary += name;
-        ordinary += '\\';
-    }
-    return FolderWithOneBackslash(ordinary);
-}
-
 // The path in the "\\?\" form; a relative one as it is.
 std::string LongForm(std::string_view path) {
     if (StartsWith(path, "\\\\")) {
@@ -122,11 +53,11 @@ PlaylistFolder PlaylistFolderOf(std::string_view searchRoot, std::string_view cu
     PlaylistFolder folder;
     const bool shareAsHost = StartsWith(searchRoot, kLongSharePrefix);
     if (shareAsHost) {
-        folder.path = Ordinary("\\\\" + std::string(searchRoot.substr(kLongSharePrefix.size())));
+        folder.path = AbsoluteFolder("\\\\" + std::string(searchRoot.substr(kLongSharePrefix.size())), {});
     } else if (StartsWith(searchRoot, kLongPrefix) && HasDrive(searchRoot.substr(kLongPrefix.size()))) {
-        folder.path = Ordinary(std::string(searchRoot.substr(kLongPrefix.size())));
+        folder.path = AbsoluteFolder(searchRoot.substr(kLongPrefix.size()), {});
     } else {
-        folder.path = Ordinary(FromCurrentDirectory(searchRoot, currentDirectory));
+        folder.path = AbsoluteFolder(searchRoot, currentDirectory);
     }
     folder.utf8 = AnsiToUtf8(folder.path);
     if (shareAsHost) {
@@ -137,20 +68,6 @@ PlaylistFolder PlaylistFolderOf(std::string_view searchRoot, std::string_view cu
     }
     folder.trims = HasNameTheSystemTrims(folder.path);
     return folder;
-}
-
-bool HasNameTheSystemTrims(std::string_view path) {
-    for (size_t start = 0; start < path.size();) {
-        size_t end = path.find('\\', start);
-        end = end == std::string_view::npos ? path.size() : end;
-        const std::string_view name = path.substr(start, end - start);
-        // "." and ".." are no names but steps, which the system takes as such.
-        if (!name.empty() && (name.back() == '.' || name.back() == ' ') && name != "." && name != "..") {
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
 }
 
 std::string FileUri(std::string_view utf8Path) {

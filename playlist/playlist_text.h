@@ -1,6 +1,7 @@
 #pragma once
 // The text of the playlist handed to the player: extended M3U in UTF-8, each match as a title line
 // with its Windows path and a file address on the line below. Uses no process-wide variables.
+#include "base/path.h"
 #include "scan/path_store.h"
 
 #include <cstddef>
@@ -15,25 +16,19 @@ constexpr std::string_view kPlaylistHeader = "#EXTM3U\r\n";
 struct PlaylistFolder {
     // Absolute, in the ordinary form: "\\" between names ("/" taken for it), no "." or ".." name,
     // exactly one trailing backslash. "\\?\Z:\x\" gives "Z:\x\", "\\?\UNC\server\share\" gives
-    // "\\server\share\"; a relative folder is taken from the current directory as the system takes
-    // it ("x" below it, "\x" at the root of its drive, "D:x" below it when it is on D:, else at the
-    // root of D:). ANSI bytes.
+    // "\\server\share\"; any other folder is AbsoluteFolder's (base/path.h) of it. ANSI bytes.
     std::string path;
     std::string utf8;  // path in UTF-8
     // The file address of path, ending in "/": "file:///Z:/x/"; "file://server/share/" for a share
     // given as "\\?\UNC\server\share\" (the form with the server as the address's host), and
     // "file://///server/share/" for one given as "\\server\share\", as it has always been written.
     std::string address;
-    // A name in path is one the system trims (HasNameTheSystemTrims).
+    // A name in path is one the system trims (HasNameTheSystemTrims, base/path.h).
     bool trims = false;
 };
 
 // With no currentDirectory a relative folder stays relative.
 PlaylistFolder PlaylistFolderOf(std::string_view searchRoot, std::string_view currentDirectory = {});
-
-// True when a name in the path ends in a dot or a space: a plain path to it is cut there by the
-// system (which drops such ends), and only the "\\?\" form reaches it.
-bool HasNameTheSystemTrims(std::string_view path);
 
 // "file:///" and the UTF-8 path with "\" as "/" and every byte but the unreserved letters, digits,
 // "-._~", "/" and the colon after a drive letter written as "%" and two upper-case hex digits.

@@ -1,9 +1,11 @@
 #include "playlist/playlist_win.h"
 
 #include "base/ansi_win.h"
+#include "base/failure_note_win.h"
 #include "base/file_win.h"
 #include "base/handle_win.h"
 #include "base/path.h"
+#include "base/shared_state.h"
 #include "base/system_win.h"
 #include "playlist/playlist_name.h"
 #include "playlist/playlist_text.h"
@@ -110,6 +112,9 @@ Outcome WriteAt(const std::string& path, const std::string& searchRoot, const st
         // that leads nowhere is not shown, but takes the name); or the folder takes no new file.
         const bool taken = existing || error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
                            error == ERROR_SHARING_VIOLATION || FileExists(path);
+        if (!taken) {
+            NoteFailure("the playlist cannot be created", path, error);
+        }
         return taken ? Outcome::NameTaken : Outcome::FolderFailed;
     }
     BY_HANDLE_FILE_INFORMATION info;
@@ -132,6 +137,8 @@ Outcome WriteAt(const std::string& path, const std::string& searchRoot, const st
     FileIdentity identity;
     whole = whole && IdentityOfOpenFile(file.get(), identity);
     if (!whole) {
+        // The chain stops at the call that failed: the last error is that call's.
+        NoteFailure("the playlist cannot be written whole", path, GetLastError());
         // A cut playlist is never handed over; the folder is most likely full.
         DeleteWhenClosed(file.get());
         return Outcome::FolderFailed;
@@ -202,6 +209,7 @@ Playlist WritePlaylist(const std::string& searchRoot, const PathStore& matches) 
             }
         }
     }
+    NoteFailure("no playlist could be written, no player is started");
     return playlist;
 }
 
@@ -212,16 +220,26 @@ void DeleteLeftoverPlaylists() {
     }
 }
 
-void LaunchPlayer(const Playlist& playlist) {
+bool LaunchPlayer(const Playlist& playlist) {
     const std::string& path = playlist.path;
     // The bare name: the system looks for it in the current directory. The parameter is the
     // path as it is, spaces and all, without quotes.
-    if (FileExists("vlcrun.exe")) {
-        ShellExecuteA(nullptr, "open", "vlcrun.exe", path.c_str(), nullptr, SW_SHOW);
-    } else {
-        ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOW);
+    const bool launcher = FileExists("vlcrun.exe");
+    const HINSTANCE result = launcher ? ShellExecuteA(nullptr, "open", "vlcrun.exe", path.c_str(), nullptr, SW_SHOW)
+                                      : ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOW);
+    // Above 32 when something was started; else the shell's own error value (SE_ERR_NOASSOC and
+    // the like), which says more than the last error the shell leaves (Wine leaves 193 for a
+    // missing association).
+    const auto code = reinterpret_cast<INT_PTR>(result);
+    if (code > 32) {
+        return true;
     }
+    NoteFailure(launcher ? "vlcrun.exe cannot be started for the playlist" : "no program opens the playlist", path,
+                static_cast<DWORD>(code));
+    return false;
 }
+
+void TellNoPlayer(HWND owner) { MessageBoxA(owner, kNoPlayerText, PLOMAK_TITLE, MB_ICONWARNING | MB_OK); }
 
 void RemovePlaylist(Playlist playlist) { RemovePlaylistWith(std::move(playlist), PlaylistRemovalTimings); }
 

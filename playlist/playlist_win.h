@@ -5,6 +5,7 @@
 #include "base/file_win.h"
 #include "base/handle_win.h"
 #include "base/system_win.h"
+#include "playlist/no_player.h"
 #include "scan/path_store.h"
 
 #include <windows.h>
@@ -42,8 +43,13 @@ std::string PlaylistPath();
 void DeleteLeftoverPlaylists();
 
 // Starts vlcrun.exe from the current directory with the playlist's path as its parameter, or,
-// without it, lets the shell open the playlist with the program registered for ".m3u8".
-void LaunchPlayer(const Playlist& playlist);
+// without it, lets the shell open the playlist with the program registered for ".m3u8". False when
+// nothing could be started (no vlcrun.exe and no program for ".m3u8", or the start failed).
+[[nodiscard]] bool LaunchPlayer(const Playlist& playlist);
+
+// Tells the user that no player could be started (kNoPlayerText) in a message box owned by owner
+// (the dialog), and returns once it is closed.
+void TellNoPlayer(HWND owner);
 
 // Waits 45 s for the player to read the playlist, then lets go of it and deletes it, retrying
 // every 500 ms while that same file is still there, for at most 10 minutes. Deletes nothing for an

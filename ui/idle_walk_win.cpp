@@ -15,7 +15,7 @@ SearchIdleWork FlowIdleWork;
 
 namespace {
 
-// The walk of SearchRoot that fills ScanList: started when the dialog is ready and advanced in the
+// The walk of FullSearchRoot that fills ScanList: started when the dialog is ready and advanced in the
 // loop's idle time, then finished, or brought up to date, by the search.
 std::unique_ptr<FolderWalk> Walk;
 // While true, the search is inside the walk (its hook pumps): ending the dialog then only asks it to
@@ -63,10 +63,10 @@ bool AdvanceWalkWhileIdle() {
 // which the idle time then advances.
 void TakeReadWalk() {
     ForgetMatchAhead();
-    Walk = TakeKeptWalk(SearchRoot, ScanList);
+    Walk = TakeKeptWalk(FullSearchRoot, ScanList);
     WalkIsKeptAsRead = Walk != nullptr;
     if (!Walk) {
-        Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
+        Walk = std::make_unique<FolderWalk>(FullSearchRoot, ScanList);
     }
 }
 
@@ -98,10 +98,10 @@ void StartIdleWalk() {
         return;
     }
     SearchRoot = FolderWithOneSeparator(SearchRoot);
-    if (StartKeptWalkRead(SearchRoot)) {
+    if (StartKeptWalkRead(FullSearchRoot)) {
         return;
     }
-    Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
+    Walk = std::make_unique<FolderWalk>(FullSearchRoot, ScanList);
 }
 
 bool SearchIdleWork::IdleStep() { return ReadKeptWalkWhileIdle() || AdvanceWalkWhileIdle() || MatchAheadWhileIdle(); }
@@ -117,8 +117,8 @@ FolderWalk& HoldWalk() {
         FinishKeptWalkRead();
         TakeReadWalk();
     }
-    if (!Walk || Walk->Folder() != SearchRoot || Walk->Stopped()) {
-        Walk = std::make_unique<FolderWalk>(SearchRoot, ScanList);
+    if (!Walk || Walk->Folder() != FullSearchRoot || Walk->Stopped()) {
+        Walk = std::make_unique<FolderWalk>(FullSearchRoot, ScanList);
         WalkIsKeptAsRead = false;
     }
     SearchHoldsWalk = true;

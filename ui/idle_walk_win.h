@@ -1,7 +1,7 @@
 #pragma once
-// The walk of SearchRoot into ScanList between the dialog's start and the click: started when the
-// dialog is ready, advanced in the loop's idle time, then held by the search, which finishes it or
-// brings it up to date. Reads and writes SearchRoot and ScanList.
+// The walk of FullSearchRoot into ScanList between the dialog's start and the click: started when
+// the dialog is ready, advanced in the loop's idle time, then held by the search, which finishes it
+// or brings it up to date. Reads FullSearchRoot; reads and writes SearchRoot and ScanList.
 #include "scan/folder_walk_win.h"
 #include "ui/dialog_host_win.h"
 
@@ -30,15 +30,15 @@ public:
 };
 extern SearchIdleWork FlowIdleWork;
 
-// Starts the walk of SearchRoot (renormalised first) into ScanList, which FlowIdleWork then
-// advances in the dialog's idle time, whenever no message is waiting.
+// Starts the walk of FullSearchRoot (SearchRoot renormalised first) into ScanList, which
+// FlowIdleWork then advances in the dialog's idle time, whenever no message is waiting.
 void StartIdleWalk();
 // The dialog is ending: a walk that a search is not inside is closed now; one it is inside stops
 // at its next hook and the search closes it.
 void EndIdleWalk();
 
-// The search takes the walk of SearchRoot: the idle walk (the kept walk read whole first, when its
-// read is still going on), or a new one when there is none, it is of another folder or it was
+// The search takes the walk of FullSearchRoot: the idle walk (the kept walk read whole first, when
+// its read is still going on), or a new one when there is none, it is of another folder or it was
 // stopped. While it is held, the idle time leaves it alone and the end
 // of the dialog only asks it to stop.
 FolderWalk& HoldWalk();

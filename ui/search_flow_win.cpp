@@ -166,16 +166,21 @@ void SearchFlow(HWND dialog) {
     // read while it shows, and the sentence has the time to be said.
     PauseAnsweringQueries(ResultPauseMs(sentence, ScreenReaderRuns()));
     if (MatchCount() > 0) {
-        Playlist playlist = WritePlaylist(SearchRoot, MatchList);
+        Playlist playlist = WritePlaylist(FullSearchRoot, MatchList);
         RememberTerm(SearchRoot, term);
         // No player is handed a playlist that is not whole, nor a name with nothing of this search behind it.
         if (playlist) {
-            LaunchPlayer(playlist);
+            const bool started = LaunchPlayer(playlist);
+            if (!started) {
+                TellNoPlayer(dialog);
+            }
             ShowWindow(dialog, SW_HIDE);
             // The walk is kept while the player starts: within the wait, which then waits the rest.
             const double hidden = SecondsNow();
             KeepWalkOfRun();
             RemovalTimings timings = PlaylistRemovalTimings;
+            // With no player started nobody reads the playlist: it goes at once.
+            timings.firstWaitMs = started ? timings.firstWaitMs : 0;
             const auto spentMs = static_cast<DWORD>((SecondsNow() - hidden) * 1000);
             timings.firstWaitMs -= std::min(timings.firstWaitMs, spentMs);
             RemovePlaylistWith(std::move(playlist), timings);

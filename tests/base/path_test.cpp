@@ -1,6 +1,8 @@
 // The path rules, natively and under Wine.
 #include "base/path.h"
 
+#include "tests/base/root_forms.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,6 +71,39 @@ TEST(PathTest, TextHelpers) {
                                         "c:\\users\\ann\\appdata\\roaming"}));
     EXPECT_EQ(ParentFolders("\\plomak.001"), std::vector<std::string>{});
     EXPECT_EQ(ParentFolders("plomak.001"), std::vector<std::string>{});
+}
+
+// The folder as the system makes it absolute, for every form of the table.
+TEST(PathTest, AbsoluteFolderAsTheSystemMakesIt) {
+    for (const rootforms::RootForm& row : rootforms::kRootForms) {
+        SCOPED_TRACE(row.folder);
+        EXPECT_EQ(AbsoluteFolder(row.folder, rootforms::kFormsDirectory), row.full);
+    }
+    // Where the system cuts a name that ends in a dot or a space, the rule keeps it.
+    const std::pair<std::string, std::string> kept[] = {
+        {"C:\\Album.\\", "C:\\Album.\\"},
+        {"C:/Album. /x/../y", "C:\\Album. \\y\\"},
+        {"Album.", "Z:\\tmp\\plomak root forms\\work\\Album.\\"},
+    };
+    for (const auto& [folder, full] : kept) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(AbsoluteFolder(folder, rootforms::kFormsDirectory), full);
+    }
+    // A share as the current directory: its server and share are the root.
+    EXPECT_EQ(AbsoluteFolder("\\x", "\\\\server\\share\\dir"), "\\\\server\\share\\x\\");
+    EXPECT_EQ(AbsoluteFolder("x/", "//server/share/dir"), "\\\\server\\share\\dir\\x\\");
+    // No current directory: a relative folder stays relative.
+    EXPECT_EQ(AbsoluteFolder("a/./b/", ""), "a\\b\\");
+}
+
+TEST(PathTest, NamesTheSystemTrimsWithEitherSeparator) {
+    const std::pair<const char*, bool> rows[] = {
+        {"C:/Album./x", true}, {"C:/Album /x", true}, {"C:/a/./b/../c", false}, {"C:/a.b/c", false},
+    };
+    for (const auto& [path, trims] : rows) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(HasNameTheSystemTrims(path), trims);
+    }
 }
 
 }  // namespace

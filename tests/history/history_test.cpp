@@ -84,6 +84,13 @@ TEST(HistoryFolders, OnlyAsciiLettersIgnoreCase) {
         {"D:\\\xC9t\xE9\\", "d:\\\xC9T\xE9\\", true},
         // '@' and '`', '[' and '{' sit next to the letters: no case of each other.
         {"D:\\@[\\", "D:\\`{\\", false},
+        // The system takes "/" for "\\": a folder given with either is one folder.
+        {"C:/x/", "C:\\x\\", true},
+        {"/users/x\\", "\\users\\x\\", true},
+        {"a/b\\", "A\\B\\", true},
+        {"//srv/share\\", "\\\\srv\\share\\", true},
+        {"C:/x/", "C:\\x\\\\", false},
+        {"C:/x/", "C:|x|", false},
     };
     for (const FolderCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.a) + " vs " + testing::PrintToString(c.b));
@@ -355,7 +362,8 @@ TEST(HistoryFolders, FormsOfOneFolderMatch) {
     };
     const std::vector<std::string> folders = {"C:/Videos\\", "C:\\Videos", "D:\\Videos\\", "c:\\videos\\\\", "C:\\Vid\\"};
     EXPECT_EQ(FindFolderRecords(folders, "C:/Videos/", form), (std::vector<int>{0, 1, 3}));
-    EXPECT_EQ(FindFolderRecords(folders, "C:/Videos/", AsWritten), (std::vector<int>{}));
+    // As written, "/" and "\\" are one separator: the first record differs only in them.
+    EXPECT_EQ(FindFolderRecords(folders, "C:/Videos/", AsWritten), (std::vector<int>{0}));
     EXPECT_EQ(FindFolderRecords(folders, "C:/Videos\\", AsWritten), (std::vector<int>{0}));
 }
 

@@ -37,7 +37,7 @@ TEST(LaunchPlayerTest, LauncherInTheCurrentDirectoryGetsThePlaylistPathAsItsWhol
     Playlist playlist = WritePlaylist(SearchRoot, MatchList);
     {
         CurrentDirectory here(base + "\\cwd");
-        LaunchPlayer(playlist);
+        EXPECT_TRUE(LaunchPlayer(playlist));
     }
     ASSERT_TRUE(WaitForFile(base + "\\record.done", 20000));
     EXPECT_EQ(ReadFileBytes(base + "\\record.tail"), playlist.path);
@@ -66,7 +66,7 @@ TEST(LaunchPlayerTest, PlayerThatOpensForReadingAndWritingGetsTheHeldPlaylist) {
         const std::string text = ReadFileBytes(playlist.path);
         {
             CurrentDirectory here(base + "\\cwd");
-            LaunchPlayer(playlist);
+            EXPECT_TRUE(LaunchPlayer(playlist));
         }
         ASSERT_TRUE(WaitForFile(base + "\\record.done", 20000));
         EXPECT_EQ(ReadFileBytes(base + "\\record.done"), row.done);

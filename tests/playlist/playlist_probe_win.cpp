@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
     if (MatchCount() > 0) {
         playlist = WritePlaylist(SearchRoot, MatchList);
         if (argc > 3 && std::strcmp(argv[3], "launch") == 0) {
-            LaunchPlayer(playlist);
+            if (!LaunchPlayer(playlist)) {
+                std::fprintf(stderr, "no player could be started\n");
+            }
         }
     }
     std::printf("%s\n%d / %d\n", (playlist ? playlist.path : PlaylistPath()).c_str(), MatchCount(), ScanCount());

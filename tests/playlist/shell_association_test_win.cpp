@@ -65,7 +65,7 @@ TEST_F(ShellAssociationTest, VlcrunBesideTheExecutableIsNotUsedTheShellOpensTheP
     ConfigureLauncher(base_ + "\\record");
     SetValue(kExtensionKey, "plomak.testplaylist");
     SetValue(std::string(kTypeKey) + "\\shell\\open\\command", "\"" + base_ + "\\associated.exe\" \"%1\"");
-    LaunchPlayer(playlist_);
+    EXPECT_TRUE(LaunchPlayer(playlist_));
     ASSERT_TRUE(WaitForFile(base_ + "\\record.done", 20000));
     EXPECT_EQ(ReadFileBytes(base_ + "\\record.tail"), "\"" + playlist_.path + "\"");
     EXPECT_EQ(ReadFileBytes(base_ + "\\record.m3u8"), ReadFileBytes(playlist_.path));
@@ -76,7 +76,7 @@ TEST_F(ShellAssociationTest, VlcrunBesideTheExecutableIsNotUsedTheShellOpensTheP
 TEST_F(ShellAssociationTest, NoLauncherAndNoAssociationStartsNothingAndReturns) {
     ConfigureLauncher(base_ + "\\record");
     const DWORD start = GetTickCount();
-    LaunchPlayer(playlist_);
+    EXPECT_FALSE(LaunchPlayer(playlist_));
     EXPECT_LT(GetTickCount() - start, 10000u);
     Sleep(1000);
     EXPECT_EQ(GetFileAttributesA((base_ + "\\record.tail").c_str()), INVALID_FILE_ATTRIBUTES);

@@ -1,5 +1,6 @@
 // RunSearch on the real main dialog under Wine: the scanning state, the pump cadence and Cancel.
 #include "base/shared_state.h"
+#include "base/system_win.h"
 #include "scan/scan_win.h"
 #include "tests/scan/test_files_win.h"
 #include "ui/dialog_host_win.h"
@@ -145,6 +146,7 @@ protected:
     void RunDialog() {
         // The trailing slashes are tidied up when the scan starts.
         SearchRoot = root_.substr(0, root_.size() - 1) + "\\/\\";
+        FullSearchRoot = FullFolderPath(SearchRoot);
         ScanList.Clear();
         ASSERT_NE(BuildMainDialog(), nullptr);
         AddControl({.kind = ControlKind::ComboBox, .id = IdTermBox, .x = 18, .y = 35, .width = 244, .height = 200});
@@ -240,6 +242,7 @@ TEST_F(RunSearchTest, LongLookAtTheFoldersShowsTheScanningStateAndPumps) {
     SearchFlowTesting.walkPauseMark = TheRun.walkedMark;
     SearchFlowTesting.quietCheckMs = 0;
     SearchRoot = root;
+    FullSearchRoot = root;
     ScanList.Clear();
     ASSERT_NE(BuildMainDialog(), nullptr);
     AddControl({.kind = ControlKind::ComboBox, .id = IdTermBox, .x = 18, .y = 35, .width = 244, .height = 200});

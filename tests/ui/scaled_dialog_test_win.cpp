@@ -404,6 +404,7 @@ protected:
     // with a change of DPI sent from inside its pump.
     void Run(bool wholeSearch) {
         SearchRoot = root_;
+        FullSearchRoot = root_;
         ASSERT_NE(BuildMainDialog(), nullptr);
         DrawDecoration();
         dialog_ = MainDialog;
