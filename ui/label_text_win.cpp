@@ -1,6 +1,9 @@
 #include "ui/label_text_win.h"
 
+#include "base/failure_note_win.h"
 #include "ui/control_table.h"
+
+#include <string_view>
 
 void SetLabelText(HWND label, const std::string& text) {
     if (!label) {
@@ -12,7 +15,9 @@ void SetLabelText(HWND label, const std::string& text) {
     if (shown) {
         SendMessageA(label, WM_SETREDRAW, FALSE, 0);
     }
-    SetWindowTextA(label, text.c_str());
+    if (!SetWindowTextA(label, text.c_str())) {
+        NoteFailure("setting a label's text", text, GetLastError());
+    }
     if (shown) {
         // Turning redrawing back on puts back WS_VISIBLE, which turning it off took away.
         SendMessageA(label, WM_SETREDRAW, TRUE, 0);
@@ -30,7 +35,11 @@ void RepaintLabel(HWND label) {
         RECT behind{};
         GetWindowRect(label, &behind);
         MapWindowPoints(HWND_DESKTOP, canvas, reinterpret_cast<POINT*>(&behind), 2);
-        RedrawWindow(canvas, &behind, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        if (!RedrawWindow(canvas, &behind, nullptr, RDW_INVALIDATE | RDW_UPDATENOW)) {
+            NoteFailure("painting the picture behind a label", std::string_view(), GetLastError());
+        }
     }
-    RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    if (!RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW)) {
+        NoteFailure("painting a label", std::string_view(), GetLastError());
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The texts of the labels that lie on the picture (the found label, the count, the folder). They
-// draw their text with no background of their own, so whatever shows them again paints the
-// picture behind them first: a new text never lands on the pixels of the one before.
+// The texts of the labels that lie on the picture (the found label and the count; the folder label
+// has its text from its creation). They draw their text with no background of their own, so what
+// shows them again paints the picture behind them first: a new text never lands on the pixels of
+// the one before.
 #include <windows.h>
 
 #include <string>
