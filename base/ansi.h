@@ -30,3 +30,9 @@ size_t AnsiUnitCount(std::string_view text);
 // Text written by an earlier program under the system's legacy code page, as UTF-8. Bytes that
 // code page does not define become what the system's conversion makes of them.
 std::string LegacyToUtf8(std::string_view text);
+// True when the text is one the system's legacy code page defines throughout (IsDefinedInCodePage
+// of base/code_page.h, as the system converts it): text an earlier program may have written.
+bool IsValidLegacy(std::string_view text);
+// UTF-8 text in the process's ANSI code page (the same bytes under UTF-8). Characters the code page
+// lacks become what the system's conversion makes of them ("?" or a near letter).
+std::string Utf8ToAnsi(std::string_view text);

@@ -1,6 +1,7 @@
 // The native build's code pages: Windows-1252 (the legacy code page of a Western system) and UTF-8.
 #include "base/ansi.h"
 #include "base/ansi_native.h"
+#include "base/code_page.h"
 #include "base/utf8.h"
 
 #include <cstdint>
@@ -50,6 +51,26 @@ std::string Windows1252ToUtf8(std::string_view text) {
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         AppendUtf8(out, (c >= 0x80 && c <= 0x9F) ? kHigh1252[c - 0x80] : c);
+    }
+    return out;
+}
+
+std::string Utf8To1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char32_t c : Utf8Characters(text)) {
+        char byte = '?';
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            byte = static_cast<char>(c);
+        } else {
+            for (unsigned i = 0; i < 32; ++i) {
+                if (kHigh1252[i] == c) {
+                    byte = static_cast<char>(0x80 + i);
+                    break;
+                }
+            }
+        }
+        out += byte;
     }
     return out;
 }
@@ -111,3 +132,7 @@ std::string AnsiToUtf8(std::string_view text) {
 size_t AnsiUnitCount(std::string_view text) { return AnsiIsUtf8() ? Utf16Length(text) : text.size(); }
 
 std::string LegacyToUtf8(std::string_view text) { return Windows1252ToUtf8(text); }
+
+bool IsValidLegacy(std::string_view text) { return IsDefinedInCodePage(1252, text); }
+
+std::string Utf8ToAnsi(std::string_view text) { return AnsiIsUtf8() ? std::string(text) : Utf8To1252(text); }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 units are wchar_t here");
@@ -110,6 +111,36 @@ std::string LegacyToUtf8(std::string_view text) {
     }
     std::string out;
     AppendAs(CP_UTF8, ToWide(page, text), out);
+    return out;
+}
+
+bool IsDefinedBySystem(unsigned codePage, std::string_view text) {
+    if (text.empty()) {
+        return true;
+    }
+    if (codePage == 0 || codePage == CP_UTF8) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+    const int length =
+        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0) {
+        return false;
+    }
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    // The system gives a byte the code page leaves undefined (0x81 in Windows-1252, 0x80 in 932) as
+    // the C1 control of its value rather than as an error.
+    return std::none_of(wide.begin(), wide.end(), [](wchar_t unit) { return unit >= 0x80 && unit <= 0x9F; });
+}
+
+bool IsValidLegacy(std::string_view text) { return IsDefinedBySystem(LegacyCodePage(), text); }
+
+std::string Utf8ToAnsi(std::string_view text) {
+    if (AnsiIsUtf8()) {
+        return std::string(text);
+    }
+    std::string out;
+    AppendWideAsAnsi(ToWide(CP_UTF8, text), out);
     return out;
 }
 

@@ -13,3 +13,7 @@ std::string WideToAnsi(std::wstring_view units);
 // True when the units come back from their ANSI text (WideToAnsi of them) unchanged: the name can
 // be handed to an A function and reach the same file.
 bool IsExactAnsi(std::wstring_view units, std::string_view ansi);
+// True when the system converts the text from the code page without error and into no C1 control
+// (what it makes of a byte the code page leaves undefined): IsDefinedInCodePage of base/code_page.h
+// as the system has it, for any code page. Only ASCII for no code page or UTF-8.
+bool IsDefinedBySystem(unsigned codePage, std::string_view text);

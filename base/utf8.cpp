@@ -80,6 +80,16 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
+std::u32string Utf8Characters(std::string_view text) {
+    std::u32string characters;
+    size_t length = 0;
+    for (size_t at = 0; at < text.size(); at += length) {
+        const char32_t c = Decode(text, at, length);
+        characters += c == kNoCharacter ? U'\xFFFD' : c;
+    }
+    return characters;
+}
+
 size_t Utf16Length(std::string_view text) {
     size_t units = 0;
     size_t length = 0;

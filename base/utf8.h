@@ -10,6 +10,9 @@
 // nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
+// The characters of the text in turn; a byte that is not part of a well-formed character is U+FFFD.
+std::u32string Utf8Characters(std::string_view text);
+
 // The UTF-16 units the system counts for the text: one per character, two above U+FFFF, one
 // for every byte that is not part of a well-formed character.
 size_t Utf16Length(std::string_view text);

@@ -2,7 +2,6 @@
 
 #include "base/ansi.h"
 #include "base/path.h"
-#include "base/utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,11 +16,43 @@ HistoryRecordFields ParseHistoryRecord(std::string_view record) {
     return {std::string(record.substr(0, bar)), std::string(rest)};
 }
 
-std::string RecordInAnsiCodePage(std::string record) {
-    if (AnsiIsUtf8() && !IsValidUtf8(record)) {
-        return LegacyToUtf8(record);
+namespace {
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsMarked(std::string_view stored) { return stored.substr(0, kUtf8RecordMarker.size()) == kUtf8RecordMarker; }
+
+}  // namespace
+
+StoredRecordText StoredRecordTextOf(std::string_view stored, LegacyValidity validInLegacy) {
+    if (IsMarked(stored)) {
+        return StoredRecordText::Utf8;
     }
-    return record;
+    return validInLegacy(stored) ? StoredRecordText::Legacy : StoredRecordText::Utf8;
+}
+
+std::string StoredRecord(std::string_view record) {
+    if (IsAscii(record)) {
+        return std::string(record);
+    }
+    return std::string(kUtf8RecordMarker).append(AnsiToUtf8(record));
+}
+
+std::string RecordFromStored(std::string_view stored) {
+    if (IsMarked(stored)) {
+        return Utf8ToAnsi(stored.substr(kUtf8RecordMarker.size()));
+    }
+    // Under a legacy code page (a Windows that ignores the manifest) the process speaks the code
+    // page the record was written in; ASCII is the same text in every code page.
+    if (!AnsiIsUtf8() || IsAscii(stored)) {
+        return std::string(stored);
+    }
+    if (StoredRecordTextOf(stored, IsValidLegacy) == StoredRecordText::Legacy) {
+        return LegacyToUtf8(stored);
+    }
+    return std::string(stored);
 }
 
 std::string FormatHistoryRecord(std::string_view folder, std::string_view terms) {

@@ -25,10 +25,27 @@ struct HistoryRecordFields {
 HistoryRecordFields ParseHistoryRecord(std::string_view record);
 std::string FormatHistoryRecord(std::string_view folder, std::string_view terms);
 
-// A stored record in the process's code page. Under UTF-8, a record that is not well-formed UTF-8
-// was written by an earlier program under the system's legacy code page and is converted from it;
-// it is written back in UTF-8 once its folder's terms change. Any other record is taken as it is.
-std::string RecordInAnsiCodePage(std::string record);
+// Stands before a stored record that holds anything outside ASCII: the record is UTF-8. A zero
+// byte, which no Windows text holds, so that no record an earlier program wrote (in the legacy
+// code page, from the command line and the term box) begins with it, then the UTF-8 signature.
+// An earlier program takes it for part of the folder, which then matches no folder it searches:
+// it neither offers nor rewrites that record, and keeps the terms it remembers in a record of its own.
+inline constexpr std::string_view kUtf8RecordMarker{"\0\xEF\xBB\xBF", 4};
+
+// What the bytes of a stored record are. A record with the marker is UTF-8 after it. One without
+// it is what earlier programs wrote: text of the system's legacy code page wherever it is valid
+// there (ASCII always is), else UTF-8 (written before the marker was).
+enum class StoredRecordText { Utf8, Legacy };
+using LegacyValidity = bool (*)(std::string_view text);
+StoredRecordText StoredRecordTextOf(std::string_view stored, LegacyValidity validInLegacy);
+
+// The bytes a history file stores for a record of the process's code page: an ASCII record as it
+// is, which every version reads alike; any other as the marker and the record in UTF-8.
+std::string StoredRecord(std::string_view record);
+// The record, in the process's code page, that a history file's stored bytes hold (the whole
+// record converted before it is split: a trail byte of 932 may be a "|"). A record of the legacy
+// code page is written back with the marker once its folder's terms change.
+std::string RecordFromStored(std::string_view stored);
 
 // What every history file's name begins with, before its number.
 constexpr std::string_view kHistoryFilePrefix = "plomak.";

@@ -89,7 +89,7 @@ std::vector<HistoryWrite> RememberWrites(const HistoryRecords& records, const st
 // or without the cipher.
 bool WriteFirstPossible(const std::string& roaming, HistoryRecords& records, const std::vector<HistoryWrite>& writes) {
     for (const HistoryWrite& write : writes) {
-        const std::string ciphertext = EncryptedRecord(write.record);
+        const std::string ciphertext = EncryptedRecord(StoredRecord(write.record));
         if (ciphertext.empty()) {
             return false;
         }
@@ -130,7 +130,7 @@ void ForgetTerm(const std::string& folder, const std::string& term) {
     std::optional<unsigned long long> count = lock.EditCount();
     HistoryRecords records = HistoryLastRead.Read(roaming, count);
     for (const HistoryForget& forget : PlanForget(records.View(), HistoryRecordsOf(records.folders, folder), term)) {
-        const std::string ciphertext = EncryptedRecord(forget.write.record);
+        const std::string ciphertext = EncryptedRecord(StoredRecord(forget.write.record));
         if (!ciphertext.empty() && ReplaceHistoryFile(roaming, forget.write.slot, ciphertext)) {
             records.NoteWritten(forget.write.slot, forget.write.record);
             count = lock.CountEdit();

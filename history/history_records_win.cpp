@@ -69,7 +69,7 @@ HistoryRecords ReadHistoryRecords(const std::string& roaming, const HistoryRecor
             bool held = false;
             const std::optional<std::string> bytes = ReadHistoryBytes(roaming + HistoryFileName(file.stamp.number), &held);
             file.read = !held;
-            file.record = held ? std::string() : RecordInAnsiCodePage(DecryptedRecord(bytes));
+            file.record = held ? std::string() : RecordFromStored(DecryptedRecord(bytes));
             anyHeld = anyHeld || held;
         }
         return anyHeld;

@@ -2,7 +2,8 @@
 # PLOMAK_WINE_ROOT: folder holding the prefixes and scratch folders (inside the build folder).
 # PLOMAK_PREFIX_KIND: "test" (app data redirected per run through PLOMAK_APPDATA), "user" (plain prefix for
 # ./run), or "dpiN": a test prefix whose display has N dots per inch (120 is 125 %, 144 is 150 %, 192 is 200 %);
-# "dpiNhc" is the same in High Contrast Black's colours.
+# "dpiNhc" is the same in High Contrast Black's colours; "ja" is a test prefix of a Japanese system (its legacy code
+# page 932), for the history that earlier programs wrote there.
 : "${PLOMAK_WINE_ROOT:?PLOMAK_WINE_ROOT must name a folder inside the build folder}"
 : "${PLOMAK_PREFIX_KIND:=test}"
 export WINEPREFIX="$PLOMAK_WINE_ROOT/prefix-$PLOMAK_PREFIX_KIND"
@@ -10,10 +11,15 @@ export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Wine maps Unix file names through the locale; without a UTF-8 one every non-ASCII name is mangled.
-# PLOMAK_WINE_LOCALE picks another UTF-8 locale (its legacy code page becomes the system's).
-export LC_ALL=${PLOMAK_WINE_LOCALE:-C.UTF-8} LANG=${PLOMAK_WINE_LOCALE:-C.UTF-8}
+# The locale's legacy code page is the system's: the Japanese prefix runs under ja_JP.UTF-8, which
+# tools/setup.sh generates.
+if [ "$PLOMAK_PREFIX_KIND" = ja ]; then
+    export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
+else
+    export LC_ALL=C.UTF-8 LANG=C.UTF-8
+fi
 unset LANGUAGE
-# A scaled test prefix has a virtual display of its own while tools/scaled-prefixes keeps it up: Wine
+# A scaled or Japanese test prefix has a virtual display of its own while tools/scaled-prefixes keeps it up: Wine
 # desktops of several prefixes on one display have been seen to keep a test's process from ending.
 if [ -f "$PLOMAK_WINE_ROOT/.display-$PLOMAK_PREFIX_KIND" ]; then
     export DISPLAY
@@ -23,7 +29,7 @@ fi
 # True for the prefixes the tests run in.
 plomak_test_prefix() {
     case $PLOMAK_PREFIX_KIND in
-        test|dpi[0-9]*) return 0 ;;
+        test|dpi[0-9]*|ja) return 0 ;;
         *) return 1 ;;
     esac
 }
@@ -158,10 +164,10 @@ plomak_end_prefix() {
     fi
 }
 
-# Ends the scaled test prefix of that DPI, as tools/scaled-prefixes keeps it up: its server and its
-# own virtual display.
-plomak_end_scaled_prefix() {
-    local xvfb="$PLOMAK_WINE_ROOT/.xvfb-dpi$1"
-    plomak_end_prefix "$PLOMAK_WINE_ROOT/prefix-dpi$1" "$(cat "$xvfb" 2>/dev/null)"
-    rm -f "$xvfb" "$PLOMAK_WINE_ROOT/.display-dpi$1"
+# Ends the test prefix of that kind (dpiN, ja) as tools/scaled-prefixes keeps it up: its server and
+# its own virtual display.
+plomak_end_kept_prefix() {
+    local xvfb="$PLOMAK_WINE_ROOT/.xvfb-$1"
+    plomak_end_prefix "$PLOMAK_WINE_ROOT/prefix-$1" "$(cat "$xvfb" 2>/dev/null)"
+    rm -f "$xvfb" "$PLOMAK_WINE_ROOT/.display-$1"
 }

@@ -1,5 +1,6 @@
 #include "ui/accessibility_win.h"
 
+#include "base/failure_note_win.h"
 #include "ui/control_table.h"
 
 #include <commctrl.h>
@@ -28,6 +29,10 @@ using RaiseNotificationEvent = HRESULT(WINAPI*)(IUnknown*, int, int, BSTR, BSTR)
 
 // EVENT_OBJECT_LIVEREGIONCHANGED (Windows 8), which mingw declares for newer targets only.
 constexpr DWORD kLiveRegionChanged = 0x8019;
+
+// The object of a window that an alert comes from: an id of the program's own (positive), which
+// nothing of the system answers.
+constexpr LONG kAlertObject = 1;
 
 // A function of a library loaded by name; null where the library or the function is missing.
 template <typename Function>
@@ -198,8 +203,9 @@ private:
     ULONG references_ = 1;
 };
 
-// The facts of each subclassed control, by the subclass's reference data.
+// The facts of each subclassed control, by the subclass's reference data, and the control.
 std::vector<ControlFacts> SubclassFacts;
+std::vector<HWND> SubclassWindows;
 
 LRESULT CALLBACK AnsweringProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR facts) {
     try {
@@ -229,6 +235,7 @@ void AnswerObjectQueries(HWND control, ControlFacts facts) {
         return;
     }
     SubclassFacts.push_back(std::move(facts));
+    SubclassWindows.push_back(control);
     SetWindowSubclass(control, AnsweringProc, 1, SubclassFacts.size() - 1);
 }
 
@@ -262,6 +269,30 @@ void Describe(HWND control, ControlFacts facts) {
     if (!Annotate(control, facts)) {
         AnswerObjectQueries(control, std::move(facts));
     }
+}
+
+// From now on the control's name is this: annotated where the service carries it, else answered
+// by the control, whose answer keeps up with later names.
+void Rename(HWND control, const std::wstring& name) {
+    if (!control) {
+        return;
+    }
+    // The latest entry: a control described again answers with its latest facts.
+    const auto own = std::find(SubclassWindows.rbegin(), SubclassWindows.rend(), control);
+    if (own != SubclassWindows.rend()) {
+        SubclassFacts[static_cast<size_t>(SubclassWindows.rend() - own - 1)].name = name;
+        return;
+    }
+    ControlFacts facts;
+    facts.name = name;
+    Describe(control, std::move(facts));
+}
+
+std::wstring Wide(const std::string& text) {
+    const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring words(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), words.data(), wide);
+    return words;
 }
 
 void MakeLive(HWND label, LONG setting) {
@@ -321,61 +352,85 @@ void AnnounceLiveText(HWND label) {
     }
 }
 
-void AnnounceResult(HWND dialog, const std::string& text) {
-    AnnounceLiveText(GetDlgItem(dialog, IdCountLabel));
-    // Looked up here, not imported: older systems have no such library or function.
+namespace {
+
+// Raises a UI Automation notification from the window where the system has them (Windows 10 version
+// 1709 and later); false where it has none. Looked up here, not imported: older systems have no such
+// library or function, and the library stays loaded, for the notification may still be on its way.
+bool RaiseNotification(HWND window, const std::wstring& words, int processing, const wchar_t* activity) {
     HMODULE core = LoadLibraryA("uiautomationcore.dll");
     const auto hostProvider = LibraryFunction<HostProviderFromHwnd>(core, "UiaHostProviderFromHwnd");
     const auto raise = LibraryFunction<RaiseNotificationEvent>(core, "UiaRaiseNotificationEvent");
-    Found.notification = hostProvider && raise;
+    if (!hostProvider || !raise) {
+        return false;
+    }
     IUnknown* provider = nullptr;
-    if (Found.notification && SUCCEEDED(hostProvider(dialog, &provider)) && provider) {
-        const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-        std::wstring words(static_cast<size_t>(wide), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), words.data(), wide);
+    if (SUCCEEDED(hostProvider(window, &provider)) && provider) {
         BSTR display = SysAllocStringLen(words.data(), static_cast<UINT>(words.size()));
-        BSTR activity = SysAllocString(L"plomak.result");
-        raise(provider, kNotificationActionCompleted, kNotificationImportantMostRecent, display, activity);
-        SysFreeString(activity);
+        BSTR id = SysAllocString(activity);
+        raise(provider, kNotificationActionCompleted, processing, display, id);
+        SysFreeString(id);
         SysFreeString(display);
         provider->Release();
+    } else {
+        NoteFailure("no UI Automation provider for the window", std::string_view{}, 0);
     }
-    // The library stays loaded: the notification may still be on its way.
+    return true;
 }
-
-AccessibilitySupport AccessibilitySupportFound() { return Found; }
-
-namespace {
-
-// The window through which another apartment's calls reach this thread's objects (a message-only
-// window of COM's), or null while this thread has none.
-HWND ApartmentWindow() {
-    const DWORD thread = GetCurrentThreadId();
-    for (HWND window = FindWindowExA(HWND_MESSAGE, nullptr, "OleMainThreadWndClass", nullptr); window;
-         window = FindWindowExA(HWND_MESSAGE, window, "OleMainThreadWndClass", nullptr)) {
-        if (GetWindowThreadProcessId(window, nullptr) == thread) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
-// How long at most a call of another apartment waits during the pause.
-constexpr DWORD kApartmentLookMs = 10;
 
 }  // namespace
 
-void PauseAnsweringQueries(DWORD milliseconds) {
-    const HWND apartment = ApartmentWindow();
-    const ULONGLONG end = GetTickCount64() + milliseconds;
-    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
-        const DWORD left = static_cast<DWORD>(end - now);
-        MsgWaitForMultipleObjectsEx(0, nullptr, apartment ? std::min(left, kApartmentLookMs) : left, QS_SENDMESSAGE, 0);
-        MSG msg;
-        // Sent messages are handled inside PeekMessage; it takes none of the posted ones here.
-        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        while (apartment && PeekMessageW(&msg, apartment, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE)) {
-            DispatchMessageW(&msg);
+void AnnounceResult(HWND dialog, const std::string& sentence) {
+    const std::wstring words = Wide(sentence);
+    HWND countLabel = GetDlgItem(dialog, IdCountLabel);
+    Rename(countLabel, words);
+    AnnounceLiveText(countLabel);
+    Found.notification = RaiseNotification(dialog, words, kNotificationImportantMostRecent, L"plomak.result");
+}
+
+namespace {
+
+// The sentence of the last alert, answered for the alert's object of each window it was raised on.
+std::wstring AlertSentence;
+
+LRESULT CALLBACK AlertProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+    try {
+        if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == kAlertObject) {
+            IAccessible* inner = nullptr;
+            if (SUCCEEDED(CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IAccessible,
+                                                    reinterpret_cast<void**>(&inner))) &&
+                inner) {
+                auto* object = new ControlAccessible(inner, window, {.name = AlertSentence, .role = ROLE_SYSTEM_ALERT});
+                const LRESULT result = LresultFromObject(IID_IAccessible, wParam, object);
+                object->Release();
+                return result;
+            }
         }
+    } catch (...) {
+        // Nothing answers for the alert; the window's own objects are untouched.
+    }
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, AlertProc, id);
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void AnnouncePolitely(HWND window, const std::string& text, const wchar_t* activity) {
+    constexpr int kNotificationProcessingAll = 2;  // NotificationProcessing_All: each is spoken, none cuts in
+    std::wstring words = Wide(text);
+    if (RaiseNotification(window, words, kNotificationProcessingAll, activity)) {
+        return;
+    }
+    // Without notifications, an alert whose object is named with the sentence, as Active
+    // Accessibility clients read one: never both, or a reader that hears both says it twice.
+    AlertSentence = std::move(words);
+    if (SetWindowSubclass(window, AlertProc, 1, 0)) {
+        NotifyWinEvent(EVENT_SYSTEM_ALERT, window, kAlertObject, CHILDID_SELF);
+    } else {
+        NoteFailure("the alert for a screen reader", text, GetLastError());
     }
 }
+
+AccessibilitySupport AccessibilitySupportFound() { return Found; }

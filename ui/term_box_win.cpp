@@ -1,5 +1,6 @@
 #include "ui/term_box_win.h"
 
+#include "base/failure_note_win.h"
 #include "base/shared_state.h"
 #include "history/history.h"
 #include "history/history_edit_win.h"
@@ -63,22 +64,51 @@ void RestoreTermEdit() {
 
 namespace {
 
+// Whether the last Delete press went to forgetting: its repeats, while the key is held, then
+// neither forget the next term nor start editing the text.
+bool DeleteForgot = false;
+
+// The term the open list highlights, gone from the history, the box and the list; false when the
+// list is closed or highlights nothing.
+bool ForgetHighlightedTerm() {
+    HWND box = GetDlgItem(MainDialog, IdTermBox);
+    if (!SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0)) {
+        return false;
+    }
+    const LRESULT index = SendMessageA(TermDropList, LB_GETCURSEL, 0, 0);
+    if (index < 0) {
+        return false;
+    }
+    const std::string term = ItemText(box, index);
+    ForgetTerm(SearchRoot, term);
+    if (SendMessageA(box, CB_DELETESTRING, static_cast<WPARAM>(index), 0) == CB_ERR) {
+        NoteFailure("the forgotten term stays in the list", term);
+    }
+    // From the box, not its edit field: the edit field's procedure is put back at the end by
+    // SetWindowLongPtr, which would cut off a subclass made after TermEditProc.
+    AnnouncePolitely(box, "Forgotten: " + term, L"plomak.forgotten");
+    return true;
+}
+
 LRESULT CALLBACK TermEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_KEYUP && wParam == VK_DELETE) {
+    // Taken as the key goes down: the edit field deletes on WM_KEYDOWN, and the box follows its
+    // text with the list's highlight, so by the release the highlight would be the text's.
+    if (message == WM_KEYDOWN && wParam == VK_DELETE) {
+        const bool repeat = (lParam & (1 << 30)) != 0;
         try {
-            // Only what the user sees highlighted in the open list is forgotten: with the list
-            // closed, Delete edits the typed text, whatever was chosen from the list before.
-            HWND box = GetDlgItem(MainDialog, IdTermBox);
-            const LRESULT index = SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0)
-                                      ? SendMessageA(TermDropList, LB_GETCURSEL, 0, 0)
-                                      : LB_ERR;
-            if (index >= 0) {
-                ForgetTerm(SearchRoot, ItemText(box, index));
-                SendMessageA(box, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
+            if (!repeat) {
+                DeleteForgot = ForgetHighlightedTerm();
             }
         } catch (...) {
-            // Forgetting is abandoned; the key still reaches the edit field.
+            NoteFailure("forgetting the highlighted term");
+            DeleteForgot = false;
         }
+        // A press that forgot is not an edit: the text stays as it was.
+        if (DeleteForgot) {
+            return 0;
+        }
+    } else if (message == WM_KEYUP && wParam == VK_DELETE) {
+        DeleteForgot = false;
     }
     return CallWindowProcW(SavedEditProc, window, message, wParam, lParam);
 }

@@ -68,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(TermInList(*remembered, term));
         Check(TermsWithoutForgotten(*remembered, term) == terms);
     }
-    (void)RecordInAnsiCodePage(input);
+    // Whatever a record holds, it comes back from what is stored for it; any stored bytes can be read.
+    Check(RecordFromStored(StoredRecord(input)) == input);
+    (void)RecordFromStored(input);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ using namespace e2e;
 constexpr DWORD kWait = kScenarioWait;
 
 std::string HistoryRecordOf(int number) { return ReadHistoryFile(RoamingAppData() + HistoryFileName(number)); }
+// What a history file holds for a record outside ASCII: the marker, then the record in UTF-8.
+std::string Marked(const std::string& record) { return std::string(kUtf8RecordMarker) + record; }
 
 // The file URI of an ASCII path: what the program's playlist must hold for the scratch folder's
 // own part of each path (the non-ASCII parts of the expected URIs are written out in the rows).
@@ -140,7 +143,7 @@ TEST_F(EveryName, FoundPlayedRememberedAndForgotten) {
         EXPECT_EQ(ReadFileBytes(records + "\\run1.m3u8"), expected);
         EXPECT_EQ(ReadFileBytes(records + "\\run1.tail"), program.Folder() + "\\temp.m3u8");
         ASSERT_TRUE(WaitUntil([] { return PathExists(RoamingAppData() + "plomak.001"); }, kWait));
-        EXPECT_EQ(HistoryRecordOf(1), root + "|" + termUtf8);
+        EXPECT_EQ(HistoryRecordOf(1), Marked(root + "|" + termUtf8));
         program.Kill();
     }
 
@@ -155,7 +158,7 @@ TEST_F(EveryName, FoundPlayedRememberedAndForgotten) {
         EXPECT_TRUE(WaitUntil([&] { return TermText(dialog) == termUtf8; }, 2000)) << TermText(dialog);
         PressKey(VK_DELETE);
         EXPECT_TRUE(WaitUntil([&] { return OfferedTerms(dialog).empty(); }, 2000));
-        EXPECT_EQ(HistoryRecordOf(1), root + "|");
+        EXPECT_EQ(HistoryRecordOf(1), Marked(root + "|"));
         PressKey(VK_ESCAPE);
         EXPECT_TRUE(WaitUntil([&] { return !ListDropped(dialog); }, 2000));
         if (program.Running()) {
@@ -165,15 +168,56 @@ TEST_F(EveryName, FoundPlayedRememberedAndForgotten) {
     }
 }
 
+unsigned LegacyCodePageOfTheLocale() {
+    char digits[8] = {};
+    GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, digits, sizeof digits);
+    return static_cast<unsigned>(std::strtoul(digits, nullptr, 10));
+}
+
+// A folder's record as the program before wrote it in the locale's legacy code page.
+struct LegacyFolder {
+    std::string name;            // the folder's name on the disk, UTF-8
+    std::string storedName;      // the same in the record, in the legacy code page
+    std::string storedTerms;     // in the legacy code page
+    std::vector<std::string> offered;  // the terms as offered, UTF-8
+    std::vector<std::string> files;    // in the folder, UTF-8
+    std::wstring known;          // a term of the record, typed
+    std::string knownCount;      // what the search for it shows
+    std::string newTerm;         // a term not in the record
+    std::string newCount;
+};
+
+LegacyFolder LegacyFolderFor(unsigned codePage) {
+    if (codePage == 932) {
+        // An ASCII folder and the terms ﾐｶ and ポップ: the record's bytes are well-formed UTF-8 too
+        // (ﾐｶ is D0 B6, UTF-8's "ж"), and ポ's trail byte is "|".
+        return {"Mika", "Mika", "\xD0\xB6\n\x83\x7C\x83\x62\x83\x76",
+                {"\xEF\xBE\x90\xEF\xBD\xB6", "\xE3\x83\x9D\xE3\x83\x83\xE3\x83\x97"},
+                {"\xEF\xBE\x90\xEF\xBD\xB6 1.mp3", "\xEF\xBE\x90\xEF\xBD\xB6 2.mp3", "other.mp3"},
+                L"\xFF90\xFF76", "2 / 3", "other", "1 / 3"};
+    }
+    // Windows-1252: the folder Café\ with the terms Été and rock.
+    return {"Caf\xC3\xA9", "Caf\xE9", "\xC9t\xE9\nrock", {"\xC3\x89t\xC3\xA9", "rock"}, {"rock song.mp3"},
+            L"ROCK", "1 / 1", "song", "1 / 1"};
+}
+
 TEST_F(EveryName, HistoryOfTheLegacyCodePageIsStillOffered) {
-    // The program before wrote its records in Windows-1252: the folder D:\...\Café\ with the terms
-    // Été and rock.
-    const std::string folder = temp.Sub("Caf\xC3\xA9", true);
-    ASSERT_TRUE(WriteFileBytes(folder + "\\rock song.mp3", "x"));
+    const unsigned legacy = LegacyCodePageOfTheLocale();
+    if (const char* expected = std::getenv("PLOMAK_EXPECT_LEGACY_CODE_PAGE")) {
+        ASSERT_EQ(legacy, static_cast<unsigned>(std::strtoul(expected, nullptr, 10)))
+            << "the run's locale is not there (tools/setup.sh makes it)";
+    }
+    const LegacyFolder legacyFolder = LegacyFolderFor(legacy);
+    const std::string folder = temp.Sub(legacyFolder.name, true);
+    for (const std::string& file : legacyFolder.files) {
+        ASSERT_TRUE(WriteFileBytes(folder + "\\" + file, "x"));
+    }
     const std::string scratch = temp.Path() + "\\";
     ASSERT_TRUE(std::all_of(scratch.begin(), scratch.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
-    WriteHistoryFile(RoamingAppData() + "plomak.001", scratch + "Caf\xE9\\|\xC9t\xE9\nrock");
-    const std::string before = ReadFileBytes(RoamingAppData() + "plomak.001");
+    // In file 2, file 1 missing.
+    const std::string stored = scratch + legacyFolder.storedName + "\\|" + legacyFolder.storedTerms;
+    WriteHistoryFile(RoamingAppData() + "plomak.002", stored);
+    const std::string before = ReadFileBytes(RoamingAppData() + "plomak.002");
     ASSERT_FALSE(before.empty());
     const std::string records = temp.Sub("records", true);
 
@@ -181,27 +225,38 @@ TEST_F(EveryName, HistoryOfTheLegacyCodePageIsStillOffered) {
     {
         HWND dialog = StartWithRecord(program, folder, cwd, records + "\\run1");
         ASSERT_NE(dialog, nullptr);
-        // Sorted as the system sorts them.
-        EXPECT_EQ(OfferedTerms(dialog), (std::vector<std::string>{"\xC3\x89t\xC3\xA9", "rock"}));
+        std::vector<std::string> offered = OfferedTerms(dialog);
+        std::sort(offered.begin(), offered.end());
+        std::vector<std::string> expected = legacyFolder.offered;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(offered, expected);
         // A term already there: found and played, nothing to store.
-        TypeText("ROCK");
+        TypeUnicode(legacyFolder.known);
         PressKey(VK_RETURN);
-        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "1 / 1"; }, kWait, 5));
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == legacyFolder.knownCount; }, kWait, 5))
+            << Control(dialog, IdCountLabel).text;
         ASSERT_TRUE(playlisttest::WaitForFile(records + "\\run1.done", 20000));
         program.Kill();
-        EXPECT_EQ(ReadFileBytes(RoamingAppData() + "plomak.001"), before);
+        EXPECT_EQ(ReadFileBytes(RoamingAppData() + "plomak.002"), before);
     }
-    // A new term changes the folder's terms: the record is written back in UTF-8.
+    // A new term changes the folder's terms: the record is written back in UTF-8, with the marker.
     {
         HWND dialog = StartWithRecord(program, folder, cwd, records + "\\run2");
         ASSERT_NE(dialog, nullptr);
-        TypeText("song");
+        TypeText(legacyFolder.newTerm);
         PressKey(VK_RETURN);
-        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "1 / 1"; }, kWait, 5));
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == legacyFolder.newCount; }, kWait, 5))
+            << Control(dialog, IdCountLabel).text;
         ASSERT_TRUE(playlisttest::WaitForFile(records + "\\run2.done", 20000));
-        ASSERT_TRUE(WaitUntil([&] { return HistoryRecordOf(1) != scratch + "Caf\xE9\\|\xC9t\xE9\nrock"; }, kWait));
-        EXPECT_EQ(HistoryRecordOf(1), scratch + "Caf\xC3\xA9\\|\xC3\x89t\xC3\xA9\nrock\nsong");
-        EXPECT_FALSE(PathExists(RoamingAppData() + "plomak.002"));
+        ASSERT_TRUE(WaitUntil([&] { return HistoryRecordOf(2) != stored; }, kWait));
+        std::string terms;
+        for (const std::string& term : legacyFolder.offered) {
+            terms += term + "\n";
+        }
+        EXPECT_EQ(HistoryRecordOf(2), Marked(folder + "\\|" + terms + legacyFolder.newTerm));
+        // No second record for the folder.
+        EXPECT_FALSE(PathExists(RoamingAppData() + "plomak.001"));
+        EXPECT_FALSE(PathExists(RoamingAppData() + "plomak.003"));
         program.Kill();
     }
 }
@@ -249,7 +304,7 @@ TEST_F(EveryName, ProfileAndBackupFoldersOutsideAscii) {
         ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdCountLabel).text == "1 / 2"; }, kWait, 5));
         ASSERT_TRUE(WaitUntil([] { return PathExists(RoamingAppData() + "plomak.001"); }, kWait))
             << RoamingAppData();
-        EXPECT_EQ(HistoryRecordOf(1), folder + "\\|\xD0\x9F\xD0\x95\xD0\xA1\xD0\x9D\xD0\xAF");
+        EXPECT_EQ(HistoryRecordOf(1), Marked(folder + "\\|\xD0\x9F\xD0\x95\xD0\xA1\xD0\x9D\xD0\xAF"));
         // Not before the launcher has started: under Wine a process whose parent is ended while
         // starting it never runs.
         ASSERT_TRUE(playlisttest::WaitForFile(records + "\\run1.done", 20000));

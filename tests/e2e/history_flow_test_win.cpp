@@ -2,6 +2,7 @@
 // matches stores its term, the next run offers it, the Delete key removes it for good; and a
 // run that ends during its scan leaves nothing behind.
 #include "history/history_win.h"
+#include "tests/e2e/accessibility_probe_win.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/scenario_win.h"
 #include "tests/history/history_files_win.h"
@@ -110,8 +111,8 @@ TEST_F(HistoryFlow, FirstSearchThenTheTermAcrossRuns) {
         PressKey(VK_DELETE);
         EXPECT_TRUE(WaitUntil([&] { return OfferedTerms(dialog) == std::vector<std::string>{"Beach"}; }, 2000));
         EXPECT_EQ(HistoryRecordOf(1), root + "|Beach");
-        // The key still reached the edit field: the selected text is gone.
-        EXPECT_EQ(TermText(dialog), "");
+        // A Delete that forgets is no edit: the text stays.
+        EXPECT_EQ(TermText(dialog), "SunSet");
         // Escape closes the list first, then ends the run.
         PressKey(VK_ESCAPE);
         EXPECT_TRUE(WaitUntil([&] { return !ListDropped(dialog); }, 2000));
@@ -139,69 +140,179 @@ TEST_F(HistoryFlow, FirstSearchThenTheTermAcrossRuns) {
     }
 }
 
-// Delete forgets only the term highlighted in the open list; with the list closed it edits the
-// typed text, whether or not a term was chosen from the list before, and the history file keeps
-// its bytes.
-TEST_F(HistoryFlow, DeleteForgetsOnlyWhatTheOpenListHighlights) {
+// The term the open list highlights now, or "" when it highlights none.
+std::string Highlighted(HWND dialog) {
+    DWORD_PTR index = static_cast<DWORD_PTR>(CB_ERR);
+    SendMessageTimeoutA(GetDlgItem(dialog, IdTermBox), CB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, 2000, &index);
+    const std::vector<std::string> items = OfferedTerms(dialog);
+    const auto at = static_cast<size_t>(static_cast<LONG_PTR>(index));
+    return static_cast<LONG_PTR>(index) >= 0 && at < items.size() ? items[at] : "";
+}
+
+// A click on an item of the open list, with nothing brought to the front: the list is a popup of
+// its own, which a change of the foreground window would close.
+void ClickListItem(DWORD pid, int index) {
+    HWND list = FindTopWindow(pid, "ComboLBox", nullptr);
+    ASSERT_NE(list, nullptr) << "the list is not open";
+    DWORD_PTR height = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(list, LB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, 2000, &height));
+    MoveMouse(list, 10, static_cast<int>(height) * index + static_cast<int>(height) / 2);
+    INPUT down{}, up{};
+    down.type = up.type = INPUT_MOUSE;
+    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    INPUT clicks[] = {down, up};
+    SendInput(2, clicks, sizeof(INPUT));
+}
+
+void OpenList(HWND dialog, bool withAltDown) {
+    if (withAltDown) {
+        PressKeyWithAlt(VK_DOWN);
+    } else {
+        PressKey(VK_F4);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return ListDropped(dialog); }, 2000));
+}
+
+// Delete in the open list forgets the term it highlights, however the highlight came: the term
+// leaves the list and the folder's record, the text stays as it was, and a screen reader is told
+// which term went. With the list closed, or open with nothing highlighted, Delete edits the text,
+// the history keeps its bytes and nothing is told.
+TEST_F(HistoryFlow, DeleteForgetsWhatTheOpenListHighlights) {
+    const ComApartment apartment;
     const std::string films = temp.Sub("Films", true);
     ASSERT_TRUE(WriteFileBytes(films + "\\clip.avi", "x"));
     const std::string root = films + "\\";
     const std::string records = temp.Sub("records", true);
+    const std::vector<std::string> stored = {"Beach", "SunSet", "Zebra"};  // stored order is list order
     struct Row {
         const char* name;
-        std::function<void(HWND)> keys;
-        const char* textAfter;
-        std::vector<std::string> offeredAfter;
-        bool forgets;
+        std::function<void(HWND dialog, DWORD pid)> keys;  // up to the Delete
+        const char* forgotten;  // null: nothing
+        const char* textAfter;  // null: the text before the Delete
+        std::function<void()> remove = [] { PressKey(VK_DELETE); };
     };
     const Row rows[] = {
-        {"list open, SunSet highlighted",
-         [](HWND dialog) {
-             PressKey(VK_F4);
-             ASSERT_TRUE(WaitUntil([&] { return ListDropped(dialog); }, 2000));
-             PressKey(VK_DOWN);
-             PressKey(VK_DOWN);
-             ASSERT_TRUE(WaitUntil([&] { return TermText(dialog) == "SunSet"; }, 2000)) << TermText(dialog);
-             PressKey(VK_DELETE);
+        {"typed, then Alt+Down",
+         [](HWND dialog, DWORD) { TypeText("beach"); OpenList(dialog, true); }, "Beach", nullptr},
+        {"typed, then F4",
+         [](HWND dialog, DWORD) { TypeText("zebra"); OpenList(dialog, false); }, "Zebra", nullptr},
+        {"reopened after a click chose it",
+         [](HWND dialog, DWORD pid) {
+             OpenList(dialog, false);
+             ClickListItem(pid, 1);
+             ASSERT_TRUE(WaitUntil([&] { return !ListDropped(dialog) && TermText(dialog) == "SunSet"; }, 2000))
+                 << TermText(dialog);
+             OpenList(dialog, true);
          },
-         "", {"Beach"}, true},
-        {"list closed after Beach was chosen from it",
-         [](HWND dialog) {
+         "SunSet", nullptr},
+        {"reopened after the keys chose it",
+         [](HWND dialog, DWORD) {
+             OpenList(dialog, false);
+             PressKey(VK_DOWN);
              PressKey(VK_F4);
-             ASSERT_TRUE(WaitUntil([&] { return ListDropped(dialog); }, 2000));
+             ASSERT_TRUE(WaitUntil([&] { return !ListDropped(dialog) && TermText(dialog) == "Beach"; }, 2000))
+                 << TermText(dialog);
+             OpenList(dialog, false);
+         },
+         "Beach", nullptr},
+        {"the arrows",
+         [](HWND dialog, DWORD) {
+             OpenList(dialog, false);
+             PressKey(VK_DOWN);
+             PressKey(VK_DOWN);
+         },
+         "SunSet", nullptr},
+        // The repeats of a held key neither forget the next term nor edit the text.
+        {"the arrows, Delete held",
+         [](HWND dialog, DWORD) {
+             OpenList(dialog, false);
+             PressKey(VK_DOWN);
+             PressKey(VK_DOWN);
+             PressKey(VK_DOWN);
+         },
+         "Zebra", nullptr,
+         [] {
+             for (int i = 0; i < 4; ++i) {
+                 KeyDown(VK_DELETE);
+             }
+             KeyUp(VK_DELETE);
+         }},
+        {"open, nothing highlighted",
+         [](HWND dialog, DWORD) {
+             TypeText("xbeach");
+             OpenList(dialog, false);
+             PressKey(VK_HOME);
+         },
+         nullptr, "beach"},
+        {"closed after Beach was chosen from it",
+         [](HWND dialog, DWORD) {
+             OpenList(dialog, false);
              PressKey(VK_DOWN);
              ASSERT_TRUE(WaitUntil([&] { return TermText(dialog) == "Beach"; }, 2000)) << TermText(dialog);
              PressKey(VK_F4);
              ASSERT_TRUE(WaitUntil([&] { return !ListDropped(dialog); }, 2000));
              PressKey(VK_HOME);
-             PressKey(VK_DELETE);
          },
-         "each", {"Beach", "SunSet"}, false},
+         nullptr, "each"},
         {"the list never drawn",
-         [](HWND) {
+         [](HWND, DWORD) {
              TypeText("beach");
              PressKey(VK_HOME);
-             PressKey(VK_DELETE);
          },
-         "each", {"Beach", "SunSet"}, false},
+         nullptr, "each"},
     };
+    const std::string music = temp.Sub("Music", true) + "\\";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        WriteHistoryFile(RoamingAppData() + "plomak.001", root + "|Beach\nSunSet");
+        std::string terms;
+        std::vector<std::string> offeredAfter;
+        for (const std::string& term : stored) {
+            if (!row.forgotten || term != row.forgotten) {
+                terms += (terms.empty() ? "" : "\n") + term;
+                offeredAfter.push_back(term);
+            }
+        }
+        WriteHistoryFile(RoamingAppData() + "plomak.001", root + "|Beach\nSunSet\nZebra");
+        WriteHistoryFile(RoamingAppData() + "plomak.002", music + "|song\nSunSet");
         const std::string before = ReadFileBytes(RoamingAppData() + "plomak.001");
+        const std::string otherBefore = ReadFileBytes(RoamingAppData() + "plomak.002");
         ASSERT_FALSE(before.empty());
         HWND dialog = Start(films, records + "\\" + row.name);
-        ASSERT_EQ(OfferedTerms(dialog), (std::vector<std::string>{"Beach", "SunSet"}));
-        row.keys(dialog);
-        EXPECT_TRUE(WaitUntil([&] { return TermText(dialog) == row.textAfter; }, 2000)) << TermText(dialog);
-        EXPECT_TRUE(WaitUntil([&] { return OfferedTerms(dialog) == row.offeredAfter; }, 2000));
+        ASSERT_EQ(OfferedTerms(dialog), stored);
+        // Away from where the list opens: the open list highlights the item under the mouse.
+        MoveMouse(dialog, 5, 5);
+        const AlertEvents alerts(program.Pid());
+        row.keys(dialog, program.Pid());
+        if (row.forgotten) {
+            ASSERT_TRUE(ListDropped(dialog));
+            ASSERT_EQ(Highlighted(dialog), row.forgotten);
+        }
+        const std::string textBefore = TermText(dialog);
+        row.remove();
+        const std::string textAfter = row.textAfter ? row.textAfter : textBefore;
+        EXPECT_TRUE(WaitUntil([&] { return OfferedTerms(dialog) == offeredAfter; }, 2000));
+        EXPECT_TRUE(WaitUntil([&] { return TermText(dialog) == textAfter; }, 2000)) << TermText(dialog);
         Sleep(200);
-        EXPECT_EQ(OfferedTerms(dialog), row.offeredAfter);
-        if (row.forgets) {
-            EXPECT_EQ(HistoryRecordOf(1), root + "|Beach");
+        EXPECT_EQ(OfferedTerms(dialog), offeredAfter);
+        EXPECT_EQ(TermText(dialog), textAfter);
+        if (row.forgotten) {
+            EXPECT_EQ(HistoryRecordOf(1), root + "|" + terms);
+            EXPECT_TRUE(ListDropped(dialog)) << "forgetting closed the list";
+            EXPECT_EQ(Highlighted(dialog), "");
         } else {
             EXPECT_EQ(ReadFileBytes(RoamingAppData() + "plomak.001"), before);
         }
+        EXPECT_EQ(ReadFileBytes(RoamingAppData() + "plomak.002"), otherBefore);
+        // Under Wine, which has no UI Automation notifications, the program tells it by an alert.
+        const std::vector<std::string> told =
+            row.forgotten ? std::vector<std::string>{std::string("Forgotten: ") + row.forgotten} : std::vector<std::string>{};
+        WaitPumping([&] { return alerts.Names().size() >= told.size(); }, 2000);
+        WaitPumping([] { return false; }, 100);
+        EXPECT_EQ(alerts.Names(), told);
+        std::vector<std::string> files = history_test::Listing(RoamingPath());
+        std::erase(files, "plomak.lock");
+        EXPECT_EQ(files, (std::vector<std::string>{"plomak.001", "plomak.002"}));
         PressKey(VK_ESCAPE);
         if (WaitUntil([&] { return !ListDropped(dialog); }, 2000) && program.Running()) {
             PressKey(VK_ESCAPE);

@@ -171,8 +171,27 @@ TEST(HistoryTerms, ForgetRemovesTheFirstEntryAndOneSeparator) {
 TEST(HistoryRecord, UnderTheLegacyCodePageRecordsAreTakenAsTheyAre) {
     for (const std::string record : {"D:\\Caf\xE9\\|\xC9t\xE9", "D:\\Caf\xC3\xA9\\|x", "D:\\Films\\|cat\ndog"}) {
         SCOPED_TRACE(testing::PrintToString(record));
-        EXPECT_EQ(RecordInAnsiCodePage(record), record);
+        EXPECT_EQ(RecordFromStored(record), record);
     }
+}
+
+TEST(HistoryRecord, UnderTheLegacyCodePageRecordsAreStoredAndReadInUtf8) {
+    // The process speaks Windows-1252 here: a record outside ASCII is stored as the marker and
+    // UTF-8, and read back into Windows-1252; ASCII as it is.
+    struct Row {
+        std::string record;
+        std::string stored;
+    } rows[] = {
+        {"D:\\Caf\xE9\\|\xC9t\xE9\n\x8C", std::string(kUtf8RecordMarker) + "D:\\Caf\xC3\xA9\\|\xC3\x89t\xC3\xA9\n\xC5\x92"},
+        {"D:\\Films\\|cat", "D:\\Films\\|cat"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.record));
+        EXPECT_EQ(StoredRecord(row.record), row.stored);
+        EXPECT_EQ(RecordFromStored(row.stored), row.record);
+    }
+    // What the code page lacks becomes what the system makes of it.
+    EXPECT_EQ(RecordFromStored(std::string(kUtf8RecordMarker) + "D:\\\xE6\x97\xA5\\|x"), "D:\\?\\|x");
 }
 
 TEST(HistoryTerms, SplitIntoEntries) {
