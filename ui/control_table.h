@@ -44,6 +44,9 @@ constexpr std::uint32_t HelpLinkStyle = 0x50000100;
 // The folder as named, a long path losing its middle (WS_CHILD | WS_VISIBLE | SS_LEFT |
 // SS_PATHELLIPSIS | SS_NOPREFIX).
 constexpr std::uint32_t FolderLabelStyle = 0x50008080;
+// Search is the default button from the start, as Enter makes it (WS_CHILD | WS_VISIBLE |
+// WS_TABSTOP | BS_DEFPUSHBUTTON).
+constexpr std::uint32_t SearchStyle = 0x50010001;
 
 struct ControlEntry {
     int id;
@@ -62,7 +65,7 @@ constexpr std::array<ControlEntry, ControlCount> Controls = {{
     {IdCountLabel, ControlKind::Label, "", 0, {88, 57, 270, 77}},
     {IdHelpLink, ControlKind::Label, HelpLinkCaption, HelpLinkStyle, {75, 91, 89, 111}},
     {IdFolderLabel, ControlKind::Label, "", FolderLabelStyle, {22, 12, 262, 26}},
-    {IdSearch, ControlKind::Button, SearchCaption, 0, {94, 88, 174, 110}},
+    {IdSearch, ControlKind::Button, SearchCaption, SearchStyle, {94, 88, 174, 110}},
     {IdExit, ControlKind::Button, ExitCaption, 0, {182, 88, 262, 110}},
     {IdTermBox, ControlKind::ComboBox, "", 0, {18, 32, 262, 152}},
 }};

@@ -3,6 +3,7 @@
 #include "base/handle_win.h"
 #include "ui/control_table.h"
 #include "ui/dialog_host_win.h"
+#include "ui/label_text_win.h"
 #include "ui/layout.h"
 
 #include <utility>
@@ -24,7 +25,10 @@ HFONT MakeCountFont() {
 
 void GiveCountFont(HWND dialog) {
     CountFont.reset(MakeCountFont());
-    SendMessageA(GetDlgItem(dialog, IdCountLabel), WM_SETFONT, reinterpret_cast<WPARAM>(CountFont.get()), TRUE);
+    HWND label = GetDlgItem(dialog, IdCountLabel);
+    // Not redrawn by the label itself, which would draw the text in the new font over the old one.
+    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(CountFont.get()), FALSE);
+    RepaintLabel(label);
 }
 
 void RescaleCountFont(HWND dialog) {

@@ -65,6 +65,11 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             DeleteLeftoverPlaylists();
             SetTimer(dialog, kStartTimer, 50, nullptr);
             return 0;
+        case WM_SETFOCUS:
+            // The dialog shown takes the focus, and the dialog manager would hand it to the first
+            // tab stop: Search, until the term box exists. The dialog keeps it meanwhile, so that
+            // its first control to have it is the term box, which the timer gives it.
+            return GetDlgItem(dialog, IdTermBox) ? 0 : 1;
         case WM_TIMER:
             KillTimer(dialog, kStartTimer);
             LoadHistory();

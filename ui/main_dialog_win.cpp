@@ -27,6 +27,9 @@ static_assert(HelpLinkStyle == (WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOTIFY));
 // loses its middle rather than its end.
 static_assert(FolderLabelStyle == (WS_CHILD | WS_VISIBLE | SS_LEFT | SS_PATHELLIPSIS | SS_NOPREFIX));
 static_assert(FolderLabelStyle == (0x50008000 | SS_NOPREFIX));
+// Search shows as the default button from the start: the border, and the state a screen reader
+// reads, come from this style.
+static_assert(SearchStyle == (WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON));
 // Size and place only: no z-order change, no redraw, no activation, no copy of the old bits and
 // no WM_WINDOWPOSCHANGING.
 constexpr UINT kPlaceFlags =
@@ -189,6 +192,9 @@ HWND BuildMainDialog() {
             SetControlColours(entry.id, DefaultColour, TransparentColour);
         }
     }
+    // The dialog manager's default is Search: it gives Search the default look back whenever the
+    // focus leaves another push button for a control that is none (the term box).
+    SendMessageA(dialog, DM_SETDEFID, IdSearch, 0);
     // The link's colour, and the picture's, once it is drawn.
     TakeSystemPalette();
     return dialog;

@@ -4,6 +4,7 @@
 #include "ui/accessibility_win.h"
 #include "ui/control_table.h"
 #include "ui/dialog_host_win.h"
+#include "ui/label_text_win.h"
 
 #include <string>
 
@@ -73,8 +74,7 @@ bool ScanningHook::operator()() {
     const ULONGLONG now = GetTickCount64();
     if (now - shown_ >= kProgressIntervalMs) {
         shown_ = now;
-        const std::string text = std::to_string(ScanList.size()) + " files";
-        SetDlgItemTextA(dialog_, IdFoundLabel, text.c_str());
+        SetLabelText(GetDlgItem(dialog_, IdFoundLabel), std::to_string(ScanList.size()) + " files");
         if (!told_ || now - toldAt_ >= kToldIntervalMs) {
             told_ = true;
             toldAt_ = now;

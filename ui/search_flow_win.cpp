@@ -14,6 +14,7 @@
 #include "ui/count_font_win.h"
 #include "ui/dialog_host_win.h"
 #include "ui/idle_walk_win.h"
+#include "ui/label_text_win.h"
 #include "ui/match_ahead_win.h"
 #include "ui/palette_win.h"
 #include "ui/result_speech.h"
@@ -141,14 +142,14 @@ void SearchFlow(HWND dialog) {
     // and before the result is told, since a window brought forward gives the focus to a control,
     // and a focus that moves cuts a screen reader short.
     SetForegroundWindow(dialog);
-    SetDlgItemTextA(dialog, IdFoundLabel, FoundCaption);
+    SetLabelText(GetDlgItem(dialog, IdFoundLabel), FoundCaption);
     const std::string count = std::to_string(MatchCount()) + " / " + std::to_string(ScanCount());
     // Dark green when something matched, red when nothing did; in high contrast the system's text colour.
     ShowCountColour(MatchCount() != 0);
     HWND countLabel = GetDlgItem(dialog, IdCountLabel);
     // The count in its own font, 14 points at the dialog's DPI.
     GiveCountFont(dialog);
-    SetWindowTextA(countLabel, count.c_str());
+    SetLabelText(countLabel, count);
     PumpOneMessage();
     if (DialogEnded(dialog)) {
         return;
@@ -159,8 +160,8 @@ void SearchFlow(HWND dialog) {
     AnnounceResult(dialog, sentence);
     // The pause handles no input and no paint: paint the result now, so it stays on screen all
     // through it.
-    RedrawWindow(GetDlgItem(dialog, IdFoundLabel), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    RedrawWindow(countLabel, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RepaintLabel(GetDlgItem(dialog, IdFoundLabel));
+    RepaintLabel(countLabel);
     ShowWhatWasPainted();
     // No input is taken during the pause, but a screen reader's queries are answered: the count is
     // read while it shows, and the sentence has the time to be said.

@@ -85,7 +85,7 @@ TEST_F(StartTest, FolderOpensTheDialogLaidOutExactly) {
         {101, "Static", "", {88, 57, 270, 77}, 0x50000000},
         {102, "Static", "[?]", {75, 91, 89, 111}, 0x50000100},
         {103, "Static", folder.c_str(), {22, 12, 262, 26}, 0x50008080},
-        {1, "Button", "&Search", {94, 88, 174, 110}, 0x50010000},
+        {1, "Button", "&Search", {94, 88, 174, 110}, 0x50010001},  // the default button
         {2, "Button", "E&xit", {182, 88, 262, 110}, 0x50010000},
     };
     for (const ControlRow& row : rows) {
