@@ -1,5 +1,6 @@
 // Entry of plomak.exe: prepares the process, takes the one argument and runs the mode it names.
 #include "app/command_line.h"
+#include "base/ole32_win.h"
 #include "base/shared_state.h"
 #include "history/backup_win.h"
 #include "history/history_win.h"
@@ -13,7 +14,6 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <cstdlib>
 
@@ -64,7 +64,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 #ifdef PLOMAK_TEST_SETTINGS
     TakeTestSettings();
 #endif
-    CoInitialize(nullptr);
+    // COM is initialised at its first use (UseComOnThisThread), once the window shows.
     const char* line = GetCommandLineA();
     const std::string_view tail = CommandTail(line ? line : "");
     INITCOMMONCONTROLSEX controls{sizeof controls, 0x706F};
@@ -75,6 +75,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         // The only failure that ends the program early is its own memory running out.
         ExitProcess(255);
     }
-    CoUninitialize();
+    EndComOnThisThread();
     ExitProcess(0);
 }

@@ -82,9 +82,10 @@ bool ReadKeptWalkWhileIdle() {
     return true;
 }
 
-// Once the walk is ready, the match for the text in the term box; false when it is made.
+// Once the walk is ready, the match for the text in the term box; false when it is made (or
+// there is none to make).
 bool MatchAheadWhileIdle() {
-    if (!Walk || SearchHoldsWalk || !Walk->Ended() || Walk->Stopped() || !IsWindow(MainDialog)) {
+    if (!Walk || SearchHoldsWalk || !Walk->Ended() || Walk->Stopped() || !MainDialog) {
         return false;
     }
     return AdvanceMatchAhead(MainDialog, ScanList);

@@ -1,5 +1,6 @@
 #include "ui/main_dialog_proc_win.h"
 
+#include "base/ole32_win.h"
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
 #include "ui/accessibility_win.h"
@@ -7,6 +8,7 @@
 #include "ui/dialog_host_win.h"
 #include "ui/idle_walk_win.h"
 #include "ui/main_dialog_win.h"
+#include "ui/match_ahead_win.h"
 #include "ui/palette_win.h"
 #include "ui/scanning_state_win.h"
 #include "ui/search_flow_win.h"
@@ -35,9 +37,16 @@ INT_PTR OnDpiChanged(HWND dialog, WPARAM wParam, LPARAM lParam) {
 void OpenHelpPage() { ShellExecuteA(nullptr, "open", PLOMAK_HELP_PAGE_ADDRESS, nullptr, nullptr, SW_SHOW); }
 
 INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
+    // Typed, pasted, deleted or chosen from the list: the box tells of it (CBN_EDITCHANGE,
+    // CBN_SELCHANGE, ...). What it does not tell of, the box's own watch sees.
+    if (LOWORD(wParam) == IdTermBox && HIWORD(wParam) != 0) {
+        TermTextChanged();
+    }
     if (HIWORD(wParam) != 0) {
         return 0;
     }
+    // The search tells screen readers its result and starts the player; the link opens the page.
+    UseComOnThisThread();
     // The dialog manager sends Enter as IdSearch (IDOK) and Escape as IdExit (IDCANCEL).
     switch (LOWORD(wParam)) {
     case IdSearch:
@@ -66,8 +75,11 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case WM_TIMER:
             KillTimer(dialog, kStartTimer);
+            // The window shows by now; what follows sets up what assistive technology is told.
+            UseComOnThisThread();
             LoadHistory();
             FillTermBox(dialog);
+            WatchTermText(GetDlgItem(dialog, IdTermBox));
             StartIdleWalk();
             return 0;
         case WM_CTLCOLORLISTBOX:
@@ -84,6 +96,7 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             return OnCommand(dialog, wParam);
         case WM_HELP:
             // F1, wherever the focus is: the control's default handling hands it up to the dialog.
+            UseComOnThisThread();
             OpenHelpPage();
             return 1;
         case WM_SYSCOLORCHANGE:
