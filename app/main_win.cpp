@@ -21,7 +21,8 @@ namespace {
 
 #ifdef PLOMAK_TEST_SETTINGS
 // Only in the test build of the program: the wait before the playlist's removal, from the
-// environment, the retries as shipped; and where the idle walk waits for the search.
+// environment, the retries as shipped; where the idle walk waits for the search; and where the
+// text of each match made ahead is told.
 void TakeTestSettings() {
     char value[MAX_PATH] = {};
     if (GetEnvironmentVariableA("PLOMAK_TEST_REMOVAL_WAIT_MS", value, sizeof value) > 0) {
@@ -32,6 +33,9 @@ void TakeTestSettings() {
     }
     if (GetEnvironmentVariableA("PLOMAK_TEST_WALK_PAUSE_MARK", value, sizeof value) > 0) {
         SearchFlowTesting.walkPauseMark = value;
+    }
+    if (GetEnvironmentVariableA("PLOMAK_TEST_AHEAD_MARK", value, sizeof value) > 0) {
+        SearchFlowTesting.matchAheadMark = value;
     }
 }
 #endif

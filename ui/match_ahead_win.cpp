@@ -102,6 +102,10 @@ bool TakeMatchAhead(const std::string& term, PathStore& matches) {
     return whole;
 }
 
+std::string MatchAheadMade() {
+    return Ahead.started && Ahead.next == Ahead.listSize && !Ahead.term.empty() ? Ahead.term : std::string();
+}
+
 void TermTextChanged() { TextUnread = true; }
 
 void WatchTermText(HWND termBox) {

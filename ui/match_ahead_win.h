@@ -23,6 +23,9 @@ void ForgetMatchAhead();
 // false (matches untouched) otherwise. Forgets it either way.
 bool TakeMatchAhead(const std::string& term, PathStore& matches);
 
+// The text whose match over the list last given is whole; empty while none is.
+std::string MatchAheadMade();
+
 // The term box's text may have changed: the next slice reads it again.
 void TermTextChanged();
 // The box and its edit field call TermTextChanged at every change of the text that reaches the
