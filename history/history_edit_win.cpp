@@ -87,7 +87,7 @@ std::vector<HistoryWrite> RememberWrites(const HistoryRecords& records, const st
 
 // Makes the first of the writes that succeeds (a new file for the index -1); false when none did,
 // or without the cipher.
-bool Stored(const std::string& roaming, HistoryRecords& records, const std::vector<HistoryWrite>& writes) {
+bool WriteFirstPossible(const std::string& roaming, HistoryRecords& records, const std::vector<HistoryWrite>& writes) {
     for (const HistoryWrite& write : writes) {
         const std::string ciphertext = EncryptedRecord(write.record);
         if (ciphertext.empty()) {
@@ -118,7 +118,7 @@ void RememberTerm(const std::string& folder, const std::string& term) {
     const std::vector<int> folderRecords = HistoryRecordsOf(records.folders, folder);
     const std::optional<HistoryWrite> write =
         PlanRemember(records.View(), folderRecords, 0, HistoryScanForm(folder), term);
-    if (write && Stored(roaming, records, RememberWrites(records, folderRecords, *write, term))) {
+    if (write && WriteFirstPossible(roaming, records, RememberWrites(records, folderRecords, *write, term))) {
         count = lock.CountEdit();
     }
     SetHistoryTable(std::move(records), count);

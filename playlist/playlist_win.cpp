@@ -205,7 +205,7 @@ Playlist WritePlaylist(const std::string& searchRoot, const PathStore& matches) 
     return playlist;
 }
 
-void DeletePlaylist() {
+void DeleteLeftoverPlaylists() {
     ErrorModeGuard quiet;
     for (const std::string& folder : PlaylistFolders()) {
         DeleteUnheldPlaylists(folder);

@@ -39,7 +39,7 @@ std::string PlaylistPath();
 // Deletes every playlist beside the executable and in the temporary folder's "plomak" that nobody
 // holds, when it is an ordinary file (not hidden, system, read-only, a link or a folder). At start
 // this removes what earlier runs left.
-void DeletePlaylist();
+void DeleteLeftoverPlaylists();
 
 // Starts vlcrun.exe from the current directory with the playlist's path as its parameter, or,
 // without it, lets the shell open the playlist with the program registered for ".m3u8".

@@ -414,7 +414,8 @@ struct FolderWalk::Impl {
                 stopped = true;
                 changed.clear();
                 now.clear();
-                return Freshness::Fresh;
+                checked = Freshness::Stopped;
+                return checked;
             }
             const WalkedFolder& was = folders[i];
             FolderFacts& facts = now[i];
@@ -455,7 +456,7 @@ struct FolderWalk::Impl {
     }
 
     size_t Update(const ScanHook& hookToCall) {
-        if (checked == Freshness::Fresh) {
+        if (!MustUpdate(checked)) {
             return 0;
         }
         ErrorModeGuard quiet;

@@ -27,7 +27,13 @@ enum class Freshness {
     Fresh,      // no folder changed: the list is the tree as it is
     Changed,    // some folders changed or are gone: Update lists those again
     WalkAgain,  // a folder's facts could not be read
+    Stopped,    // the check's hook stopped it: the list is as it was, and Update leaves it so
 };
+
+// Whether Update has anything to do after a check that answered this.
+inline bool MustUpdate(Freshness freshness) {
+    return freshness == Freshness::Changed || freshness == Freshness::WalkAgain;
+}
 
 // A walk of a folder tree that can stop after any entry and go on later from there: depth first,
 // each folder's entries in the system's listing order, a subfolder's files where the subfolder
@@ -59,10 +65,10 @@ public:
     // After a walk that ran to its end: looks at the first folders entered (all of them unless
     // told; a walk finished after a search came looks at those entered before it) and tells, by
     // MustListAgain, whether any must be listed again. The hook as CheckHookInterval says; a stop
-    // leaves the list as it is and answers Fresh, with Stopped() true.
+    // leaves the list as it is and answers Stopped (and Stopped() is then true).
     Freshness Check(size_t folders = static_cast<size_t>(-1), const ScanHook& hook = {});
     // After Check: makes the list the tree as it is now. Changed: every folder to be listed again
-    // is, and the rest kept; WalkAgain: the whole tree. The hook as in Advance, at the files
+    // is, and the rest left as they were; WalkAgain: the whole tree; Fresh or Stopped: nothing. The hook as in Advance, at the files
     // listed; answers how many folders were listed.
     size_t Update(const ScanHook& hook);
 

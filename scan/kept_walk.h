@@ -9,7 +9,7 @@
 //
 // A plain record holds the format version, the write's number (the same in every record of one
 // file), its own index, the walk's origin in the first record, then items: a folder entered (its
-// name and what the walk keeps of it), the names of files in the folder entered last, a folder
+// name and what the walk records of it), the names of files in the folder entered last, a folder
 // left, and in the last record the end with the totals. Files are stored by name within their
 // folder and folders by name within their parent, in walk order, so each folder's range and path
 // follow from where it stands and nothing read can point outside the list. Anything that is not

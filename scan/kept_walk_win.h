@@ -2,7 +2,7 @@
 // The walks kept between runs, in files of their own: one file per folder in a folder of the
 // program's in the user's local application-data folder, the records sealed by the cipher library.
 // Several copies of the program may read and write them at once: a write goes to a temporary file
-// of its own that takes the kept file's place whole, and a reader keeps reading the file it opened.
+// of its own that takes the kept file's place whole, and a reader goes on reading the file it opened.
 // Uses no process-wide variable: the walk and its list are given.
 #include "scan/kept_walk.h"
 #include "scan/path_store.h"

@@ -30,7 +30,7 @@ constexpr double kIdleSliceSeconds = 0.002;
 // Entries handled between two looks at the clock.
 constexpr size_t kIdleStepsPerLook = 32;
 
-void EndWalk() { KeepAtEnd(std::move(Walk), WalkIsKeptAsRead); }
+void EndWalk() { SetWalkAside(std::move(Walk), WalkIsKeptAsRead); }
 
 // The walk up to the tests' pause, one entry at a time, and no further: false once it waits there.
 bool AdvanceWalkToThePause() {
@@ -140,7 +140,7 @@ FolderWalk& HoldWalk() {
     return *Walk;
 }
 
-void HeldWalkChanges() {
+void MarkHeldWalkChanged() {
     WalkIsKeptAsRead = false;
     ForgetMatchAhead();
 }

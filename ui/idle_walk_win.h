@@ -47,6 +47,6 @@ void EndIdleWalk();
 FolderWalk& HoldWalk();
 // The held walk is to change: it is no longer the kept walk as it was read, nor what was matched
 // ahead.
-void HeldWalkChanges();
+void MarkHeldWalkChanged();
 // The search is done with the walk it held: the walk is closed.
 void ReleaseWalk();

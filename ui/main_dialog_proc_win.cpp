@@ -70,7 +70,7 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     try {
         switch (message) {
         case WM_INITDIALOG:
-            DeletePlaylist();
+            DeleteLeftoverPlaylists();
             SetTimer(dialog, kStartTimer, 50, nullptr);
             return 0;
         case WM_TIMER:

@@ -68,12 +68,12 @@ SearchOutcome RunSearch(HWND dialog) {
         ScanList.TrimTo(ScanList.size());
         return SearchOutcome::Scanned;
     }
-    if (freshness != Freshness::Fresh) {
+    if (MustUpdate(freshness)) {
         // The list is to change: it is no longer the kept walk as read, nor what was matched ahead.
-        HeldWalkChanges();
+        MarkHeldWalkChanged();
     }
     scanning.Show();
-    if (!walk.Stopped()) {
+    if (freshness != Freshness::Stopped) {
         // With the mouse on Search, Wine's button would have the scan's pump take a tracking
         // message every 10 ms; the scan asks for tracking at the system's hover time instead.
         const SlowMouseTracking tracking;
@@ -85,7 +85,7 @@ SearchOutcome RunSearch(HWND dialog) {
             // are looked at once it has ended, and those that changed listed again.
             const size_t beforeClick = walk.FoldersEntered();
             walk.Advance(0, scanHook);
-            if (!walk.Stopped() && walk.Check(beforeClick, checkHook) != Freshness::Fresh && !walk.Stopped()) {
+            if (!walk.Stopped() && MustUpdate(walk.Check(beforeClick, checkHook))) {
                 walk.Update(scanHook);
             }
         }

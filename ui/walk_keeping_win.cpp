@@ -9,8 +9,8 @@ namespace {
 std::unique_ptr<KeptWalkFile> Reading;
 std::string ReadingFolder;
 
-std::unique_ptr<FolderWalk> WalkToKeep;
-bool WalkToKeepUnchanged = false;
+std::unique_ptr<FolderWalk> WalkSetAside;
+bool WalkSetAsideUnchanged = false;
 
 }  // namespace
 
@@ -44,23 +44,23 @@ std::unique_ptr<FolderWalk> TakeKeptWalk(const std::string& folder, PathStore& l
     return std::make_unique<FolderWalk>(folder, list, std::move(read->Folders()));
 }
 
-void KeepAtEnd(std::unique_ptr<FolderWalk> walk, bool unchanged) {
+void SetWalkAside(std::unique_ptr<FolderWalk> walk, bool unchanged) {
     Reading.reset();
     // Only where a later check can tell what changed: the root's volume keeps folder times.
     if (walk && walk->Ended() && !walk->Stopped() && !walk->State().folders.empty() &&
         walk->State().folders[0].timesKept) {
-        WalkToKeep = std::move(walk);
-        WalkToKeepUnchanged = unchanged;
+        WalkSetAside = std::move(walk);
+        WalkSetAsideUnchanged = unchanged;
     }
 }
 
 void KeepWalkOfRun() {
-    const std::unique_ptr<FolderWalk> walk = std::move(WalkToKeep);
+    const std::unique_ptr<FolderWalk> walk = std::move(WalkSetAside);
     if (!walk) {
         return;
     }
     const std::string keptFolder = KeptWalksFolder();
-    if (WalkToKeepUnchanged) {
+    if (WalkSetAsideUnchanged) {
         TouchKeptWalk(keptFolder, walk->Folder());
         return;
     }

@@ -44,7 +44,7 @@ TEST(LaunchPlayerTest, LauncherInTheCurrentDirectoryGetsThePlaylistPathAsItsWhol
     EXPECT_EQ(ReadFileBytes(base + "\\record.m3u8"), "#EXTM3U\r\n#EXTINF:-1,C:\\Videos\\clip.avi\r\nfile:///C:/Videos/clip.avi\r\n");
     ASSERT_TRUE(WaitForFile(base + "\\record.released", 20000));
     playlist = Playlist{};
-    DeletePlaylist();
+    DeleteLeftoverPlaylists();
 }
 
 // A player gets the held playlist whether it opens it for reading or for reading and writing; one
@@ -77,7 +77,7 @@ TEST(LaunchPlayerTest, PlayerThatOpensForReadingAndWritingGetsTheHeldPlaylist) {
         EXPECT_EQ(ReadFileBytes(playlist.path), text);
         const std::string path = playlist.path;
         playlist = Playlist{};
-        DeletePlaylist();
+        DeleteLeftoverPlaylists();
         EXPECT_FALSE(e2e::PathExists(path));
     }
 }

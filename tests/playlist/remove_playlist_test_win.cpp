@@ -68,7 +68,7 @@ TEST(RemovePlaylistTest, WaitsDeletesRetriesAndGivesUp) {
     int n = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        DeletePlaylist();
+        DeleteLeftoverPlaylists();
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(path.c_str());
         Playlist playlist;
@@ -110,7 +110,7 @@ TEST(RemovePlaylistTest, LeavesWhatIsNotItsOwn) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        DeletePlaylist();
+        DeleteLeftoverPlaylists();
         MakeFile(first, others);
         Playlist playlist;
         {

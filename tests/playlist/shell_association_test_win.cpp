@@ -51,7 +51,7 @@ protected:
         SetCurrentDirectoryA(previous_.c_str());
         RemoveAssociation();
         playlist_ = Playlist{};
-        DeletePlaylist();
+        DeleteLeftoverPlaylists();
     }
     Playlist playlist_;
     std::string base_;

@@ -37,7 +37,7 @@ TEST(WritePlaylistTest, ExactBytesBesideTheExecutable) {
               "#EXTINF:-1,D:\\My Videos\\Caf\xC3\xA9\\50% off #2.mp4\r\n"
               "file:///D:/My%20Videos/Caf%C3%A9/50%25%20off%20%232.mp4\r\n");
     playlist = Playlist{};
-    DeletePlaylist();
+    DeleteLeftoverPlaylists();
     EXPECT_EQ(GetFileAttributesA(PlaylistPath().c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -71,7 +71,7 @@ TEST(WritePlaylistTest, FileAlreadyThere) {
         EXPECT_EQ(ReadFileBytes(path), row.expected);
         // Only an ordinary file is deleted.
         playlist = Playlist{};
-        DeletePlaylist();
+        DeleteLeftoverPlaylists();
         EXPECT_EQ(GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES, row.deletedAfter);
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(path.c_str());
@@ -149,7 +149,7 @@ TEST(WritePlaylistTest, PlayerOpensEveryEntryWhateverItsName) {
         EXPECT_TRUE(OpensAsFile(path));
     }
     playlist = Playlist{};
-    DeletePlaylist();
+    DeleteLeftoverPlaylists();
 }
 
 // The path a player takes from an entry's second line: a file address decoded, or the line itself.
@@ -234,7 +234,7 @@ TEST(WritePlaylistTest, EachEntryOpensItsOwnFileWhateverTheRootsFormAndTheNamesE
             EXPECT_EQ(title, location);
         }
         playlist = Playlist{};
-        DeletePlaylist();
+        DeleteLeftoverPlaylists();
     }
     SetCurrentDirectoryA(previous);
 }
@@ -262,7 +262,7 @@ TEST(WritePlaylistTest, FirstNameThatIsNoPlaylistOfOurs) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        DeletePlaylist();
+        DeleteLeftoverPlaylists();
         MakeFile(target, "precious");
         switch (row.kind) {
         case Folder:
@@ -291,7 +291,7 @@ TEST(WritePlaylistTest, FirstNameThatIsNoPlaylistOfOurs) {
         EXPECT_EQ(playlist.path, second);
         EXPECT_EQ(ReadFileBytes(second), fresh);
         playlist = Playlist{};
-        DeletePlaylist();
+        DeleteLeftoverPlaylists();
         EXPECT_FALSE(e2e::PathExists(second));
         EXPECT_EQ(GetFileAttributesA(first.c_str()), attributes);
         EXPECT_EQ(ReadFileBytes(target), "precious");
@@ -315,7 +315,7 @@ TEST(WritePlaylistTest, FirstNameThatIsNoPlaylistOfOurs) {
 // would do to the name fails: delete it, write into it, move another file over it. Once it is let
 // go of, a later start deletes it.
 TEST(WritePlaylistTest, HeldPlaylistIsReadByAnyoneAndTakenByNoOne) {
-    DeletePlaylist();
+    DeleteLeftoverPlaylists();
     SetMatches("D:\\Clips\\", {"one.mp4", "two.mp4"});
     Playlist playlist = WritePlaylist(SearchRoot, MatchList);
     ASSERT_TRUE(playlist);
@@ -337,7 +337,7 @@ TEST(WritePlaylistTest, HeldPlaylistIsReadByAnyoneAndTakenByNoOne) {
     DeleteFileA(other.c_str());
     EXPECT_EQ(ReadFileBytes(path), text);
     playlist = Playlist{};
-    DeletePlaylist();
+    DeleteLeftoverPlaylists();
     EXPECT_FALSE(e2e::PathExists(path));
 }
 

@@ -430,6 +430,50 @@ TEST(FolderWalkTest, FoldersEnteredBeforeTheEndAreCheckedOnceItHasEnded) {
     }
 }
 
+// Cancel in the look at the folders: the hook comes every 50 folders looked at, and a stop there
+// answers Stopped, whatever the folders look at after it would have said, and leaves the list as
+// it is; the update then lists nothing.
+TEST(FolderWalkTest, CheckStoppedByItsHookAnswersStopped) {
+    const struct {
+        const char* name;
+        bool changeLast;  // a file made in the last folder looked at
+        int stopAtCall;   // 0: the hook never stops it
+        Freshness freshness;
+        std::vector<size_t> calls;
+    } rows[] = {
+        {"not stopped, nothing changed", false, 0, Freshness::Fresh, {1, 2}},
+        {"not stopped, the last folder changed", true, 0, Freshness::Changed, {1, 2}},
+        {"stopped at the first call, the last folder changed", true, 1, Freshness::Stopped, {1}},
+        {"stopped at the second call, nothing changed", false, 2, Freshness::Stopped, {1, 2}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WalkedTree tree("walk check stop", [](const std::string& r) {
+            for (int i = 0; i < 119; ++i) {
+                MakeFile(r + "f" + std::to_string(1000 + i) + "\\one.mp4");
+            }
+        });
+        ASSERT_EQ(tree.walk.State().folders.size(), 120u);
+        const std::string lastFolder = tree.root + tree.walk.State().folders.back().path;
+        if (row.changeLast) {
+            MakeFile(lastFolder + "new.mp4");
+        }
+        const std::vector<std::string> before = Entries(tree.list);
+        std::vector<size_t> calls;
+        const Freshness freshness = tree.walk.Check(static_cast<size_t>(-1), [&] {
+            calls.push_back(calls.size() + 1);
+            return static_cast<int>(calls.size()) == row.stopAtCall;
+        });
+        EXPECT_EQ(freshness, row.freshness);
+        EXPECT_EQ(calls, row.calls);
+        EXPECT_EQ(tree.walk.Stopped(), row.stopAtCall != 0);
+        if (row.freshness == Freshness::Stopped) {
+            EXPECT_EQ(tree.walk.Update({}), 0u);
+            EXPECT_EQ(Entries(tree.list), before);
+        }
+    }
+}
+
 // Cancel in the update: the hook comes before a file listed when the new list holds a multiple of
 // 200 (the entries kept from before come without it), and a stop ends the update there.
 TEST(FolderWalkTest, UpdateStopsAtTheHook) {
