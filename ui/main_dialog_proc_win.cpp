@@ -34,7 +34,11 @@ INT_PTR OnDpiChanged(HWND dialog, WPARAM wParam, LPARAM lParam) {
 }
 
 // The "[?]" link's page, in the user's browser; the dialog stays, a scan goes on.
-void OpenHelpPage() { ShellExecuteA(nullptr, "open", PLOMAK_HELP_PAGE_ADDRESS, nullptr, nullptr, SW_SHOW); }
+// The shell may need COM for the handler, as for the player.
+void OpenHelpPage() {
+    UseComOnThisThread();
+    ShellExecuteA(nullptr, "open", PLOMAK_HELP_PAGE_ADDRESS, nullptr, nullptr, SW_SHOW);
+}
 
 INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
     // Typed, pasted, deleted or chosen from the list: the box tells of it (CBN_EDITCHANGE,
@@ -45,11 +49,11 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
     if (HIWORD(wParam) != 0) {
         return 0;
     }
-    // The search tells screen readers its result and starts the player; the link opens the page.
-    UseComOnThisThread();
     // The dialog manager sends Enter as IdSearch (IDOK) and Escape as IdExit (IDCANCEL).
     switch (LOWORD(wParam)) {
     case IdSearch:
+        // The search tells screen readers its result and starts the player, through COM.
+        UseComOnThisThread();
         SearchFlow(dialog);
         break;
     case IdExit:
@@ -96,7 +100,6 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             return OnCommand(dialog, wParam);
         case WM_HELP:
             // F1, wherever the focus is: the control's default handling hands it up to the dialog.
-            UseComOnThisThread();
             OpenHelpPage();
             return 1;
         case WM_SYSCOLORCHANGE:
