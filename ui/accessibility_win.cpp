@@ -198,8 +198,9 @@ private:
     ULONG references_ = 1;
 };
 
-// The facts of each subclassed control, by the subclass's reference data.
+// The facts of each subclassed control, by the subclass's reference data, and the control.
 std::vector<ControlFacts> SubclassFacts;
+std::vector<HWND> SubclassWindows;
 
 LRESULT CALLBACK AnsweringProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR facts) {
     try {
@@ -229,6 +230,7 @@ void AnswerObjectQueries(HWND control, ControlFacts facts) {
         return;
     }
     SubclassFacts.push_back(std::move(facts));
+    SubclassWindows.push_back(control);
     SetWindowSubclass(control, AnsweringProc, 1, SubclassFacts.size() - 1);
 }
 
@@ -262,6 +264,30 @@ void Describe(HWND control, ControlFacts facts) {
     if (!Annotate(control, facts)) {
         AnswerObjectQueries(control, std::move(facts));
     }
+}
+
+// From now on the control's name is this: annotated where the service carries it, else answered
+// by the control, whose answer keeps up with later names.
+void Rename(HWND control, const std::wstring& name) {
+    if (!control) {
+        return;
+    }
+    // The latest entry: a control described again answers with its latest facts.
+    const auto own = std::find(SubclassWindows.rbegin(), SubclassWindows.rend(), control);
+    if (own != SubclassWindows.rend()) {
+        SubclassFacts[static_cast<size_t>(SubclassWindows.rend() - own - 1)].name = name;
+        return;
+    }
+    ControlFacts facts;
+    facts.name = name;
+    Describe(control, std::move(facts));
+}
+
+std::wstring Wide(const std::string& text) {
+    const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring words(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), words.data(), wide);
+    return words;
 }
 
 void MakeLive(HWND label, LONG setting) {
@@ -321,8 +347,11 @@ void AnnounceLiveText(HWND label) {
     }
 }
 
-void AnnounceResult(HWND dialog, const std::string& text) {
-    AnnounceLiveText(GetDlgItem(dialog, IdCountLabel));
+void AnnounceResult(HWND dialog, const std::string& sentence) {
+    const std::wstring words = Wide(sentence);
+    HWND countLabel = GetDlgItem(dialog, IdCountLabel);
+    Rename(countLabel, words);
+    AnnounceLiveText(countLabel);
     // Looked up here, not imported: older systems have no such library or function.
     HMODULE core = LoadLibraryA("uiautomationcore.dll");
     const auto hostProvider = LibraryFunction<HostProviderFromHwnd>(core, "UiaHostProviderFromHwnd");
@@ -330,9 +359,6 @@ void AnnounceResult(HWND dialog, const std::string& text) {
     Found.notification = hostProvider && raise;
     IUnknown* provider = nullptr;
     if (Found.notification && SUCCEEDED(hostProvider(dialog, &provider)) && provider) {
-        const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-        std::wstring words(static_cast<size_t>(wide), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), words.data(), wide);
         BSTR display = SysAllocStringLen(words.data(), static_cast<UINT>(words.size()));
         BSTR activity = SysAllocString(L"plomak.result");
         raise(provider, kNotificationActionCompleted, kNotificationImportantMostRecent, display, activity);
@@ -344,38 +370,3 @@ void AnnounceResult(HWND dialog, const std::string& text) {
 }
 
 AccessibilitySupport AccessibilitySupportFound() { return Found; }
-
-namespace {
-
-// The window through which another apartment's calls reach this thread's objects (a message-only
-// window of COM's), or null while this thread has none.
-HWND ApartmentWindow() {
-    const DWORD thread = GetCurrentThreadId();
-    for (HWND window = FindWindowExA(HWND_MESSAGE, nullptr, "OleMainThreadWndClass", nullptr); window;
-         window = FindWindowExA(HWND_MESSAGE, window, "OleMainThreadWndClass", nullptr)) {
-        if (GetWindowThreadProcessId(window, nullptr) == thread) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
-// How long at most a call of another apartment waits during the pause.
-constexpr DWORD kApartmentLookMs = 10;
-
-}  // namespace
-
-void PauseAnsweringQueries(DWORD milliseconds) {
-    const HWND apartment = ApartmentWindow();
-    const ULONGLONG end = GetTickCount64() + milliseconds;
-    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
-        const DWORD left = static_cast<DWORD>(end - now);
-        MsgWaitForMultipleObjectsEx(0, nullptr, apartment ? std::min(left, kApartmentLookMs) : left, QS_SENDMESSAGE, 0);
-        MSG msg;
-        // Sent messages are handled inside PeekMessage; it takes none of the posted ones here.
-        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        while (apartment && PeekMessageW(&msg, apartment, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE)) {
-            DispatchMessageW(&msg);
-        }
-    }
-}

@@ -1,7 +1,7 @@
 #pragma once
 // What assistive technology is told about the main dialog: the term box's name, the "[?]" link as a
 // link with its default action, the picture as nothing to speak of, the two labels whose texts
-// change as live regions, and the result as it is shown. Set up once, when every control exists.
+// change as live regions, and the result in one sentence. Set up once, when every control exists.
 #include <windows.h>
 
 #include <string>
@@ -15,9 +15,10 @@ void EndAccessibility();
 
 // A live label's text was set: screen readers that follow live regions read it again.
 void AnnounceLiveText(HWND label);
-// The result as it is shown: a live-region change of the count label and, where the system has UI
-// Automation notifications, one with the text, so it is spoken even if the dialog goes at once.
-void AnnounceResult(HWND dialog, const std::string& text);
+// The result in one sentence ("Files found: 2 / 6"): the count label takes it as its name and
+// raises a live-region change, and where the system has UI Automation notifications one goes out
+// with it, so it is spoken even if the dialog goes at once.
+void AnnounceResult(HWND dialog, const std::string& sentence);
 
 // What the system offered the last set-up and announcement: for the tests, and nothing else.
 struct AccessibilitySupport {
@@ -25,8 +26,3 @@ struct AccessibilitySupport {
     bool notification = false;  // UiaRaiseNotificationEvent and UiaHostProviderFromHwnd were found
 };
 AccessibilitySupport AccessibilitySupportFound();
-
-// Waits that long handling nothing but the queries of other threads and processes: messages sent
-// to the thread's windows, and the calls of another apartment into the objects the dialog answers
-// WM_GETOBJECT with. Neither input nor any other posted message is taken.
-void PauseAnsweringQueries(DWORD milliseconds);

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -235,6 +236,23 @@ bool TakeOneMessage(HWND keysDialog, bool sleepWhenIdle) {
     }
     return true;
 }
+
+// The window through which another apartment's calls reach this thread's objects (a message-only
+// window of COM's), or null while this thread has none.
+HWND ApartmentWindow() {
+    const DWORD thread = GetCurrentThreadId();
+    for (HWND window = FindWindowExA(HWND_MESSAGE, nullptr, "OleMainThreadWndClass", nullptr); window;
+         window = FindWindowExA(HWND_MESSAGE, window, "OleMainThreadWndClass", nullptr)) {
+        if (GetWindowThreadProcessId(window, nullptr) == thread) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// How long at most a call of another apartment waits during the pause.
+constexpr DWORD kApartmentLookMs = 10;
+
 }  // namespace
 
 HWND CreateHostDialog(const void* dialogTemplate) {
@@ -382,3 +400,18 @@ void EndMainDialog() {
 void PumpOneMessage() { TakeOneMessage(ActiveDialog, true); }
 
 void PumpOneMessageNoSleep() { TakeOneMessage(ActiveDialog, false); }
+
+void PauseAnsweringQueries(DWORD milliseconds) {
+    const HWND apartment = ApartmentWindow();
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+        const DWORD left = static_cast<DWORD>(end - now);
+        MsgWaitForMultipleObjectsEx(0, nullptr, apartment ? std::min(left, kApartmentLookMs) : left, QS_SENDMESSAGE, 0);
+        MSG msg;
+        // Sent messages are handled inside PeekMessage; it takes none of the posted ones here.
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        while (apartment && PeekMessageW(&msg, apartment, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE)) {
+            DispatchMessageW(&msg);
+        }
+    }
+}

@@ -1,6 +1,6 @@
 #pragma once
 // The services through which the main dialog exists and runs: control records, colours,
-// the dialog procedure, the modal loop and the one-message pump.
+// the dialog procedure, the modal loop, the one-message pumps and the pause that answers queries.
 // Writes MainDialog (CreateHostDialog, the dialog's end); reads MainDialog and MainDialogDpi.
 #include "ui/canvas_win.h"
 #include "ui/control_kind.h"
@@ -86,3 +86,9 @@ void PumpOneMessage();
 
 // For the scan: handles at most one waiting message and never sleeps.
 void PumpOneMessageNoSleep();
+
+// Waits that long handling nothing but the queries of other threads and processes: messages sent
+// to the thread's windows, and the calls of another apartment into the objects the dialog answers
+// WM_GETOBJECT with (a screen reader reading the result). Neither input nor any other posted
+// message is taken: the pause after the result.
+void PauseAnsweringQueries(DWORD milliseconds);

@@ -13,6 +13,9 @@ namespace {
 
 // The count found so far shows at most this often while the scanning state lasts.
 constexpr ULONGLONG kProgressIntervalMs = 100;
+// Screen readers are told the count at most this often: the first one at once, then each after a
+// pause a person can hear it out in ("184600 files" takes over a second to say).
+constexpr ULONGLONG kToldIntervalMs = 2000;
 
 HWND Control(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 
@@ -37,8 +40,9 @@ bool PumpDuringScan() {
 }
 
 // While the scanning state shows, the focus is on the button that now reads "&Cancel", so Enter and
-// Space cancel; the term box and Exit, disabled meanwhile, could not keep it. Afterwards it goes
-// back where it was.
+// Space cancel; the term box and Exit, disabled meanwhile, could not keep it. It stays there
+// afterwards: the result comes next and the dialog hides, and a focus moved back would be spoken
+// over the result.
 void ScanningState::Show() {
     if (shown_) {
         return;
@@ -46,7 +50,6 @@ void ScanningState::Show() {
     shown_ = true;
     SetCloseCommand(dialog_, MF_GRAYED);
     SetWindowTextA(Control(dialog_, IdSearch), CancelCaption);
-    focusBefore_ = GetFocus();
     MoveFocus(dialog_, Control(dialog_, IdSearch));
     EnableWindow(Control(dialog_, IdTermBox), FALSE);
     EnableWindow(Control(dialog_, IdExit), FALSE);
@@ -60,9 +63,6 @@ void ScanningState::End() {
     SetWindowTextA(Control(dialog_, IdSearch), SearchCaption);
     EnableWindow(Control(dialog_, IdExit), TRUE);
     EnableWindow(Control(dialog_, IdTermBox), TRUE);
-    if (focusBefore_ && IsWindow(focusBefore_) && IsWindowEnabled(focusBefore_) && IsChild(dialog_, focusBefore_)) {
-        MoveFocus(dialog_, focusBefore_);
-    }
     SetCloseCommand(dialog_, MF_ENABLED);
     PumpOneMessage();
 }
@@ -75,7 +75,11 @@ bool ScanningHook::operator()() {
         shown_ = now;
         const std::string text = std::to_string(ScanList.size()) + " files";
         SetDlgItemTextA(dialog_, IdFoundLabel, text.c_str());
-        AnnounceLiveText(GetDlgItem(dialog_, IdFoundLabel));
+        if (!told_ || now - toldAt_ >= kToldIntervalMs) {
+            told_ = true;
+            toldAt_ = now;
+            AnnounceLiveText(GetDlgItem(dialog_, IdFoundLabel));
+        }
     }
     return PumpDuringScan();
 }

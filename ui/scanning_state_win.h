@@ -1,7 +1,7 @@
 #pragma once
-// The dialog while a scan runs: Search reads "&Cancel" and has the focus, the close command, the
-// term box and Exit wait for the end, the files found so far show in the found label, and the
-// scan's hook pumps and tells it to stop. Reads ScanList and StopRequested.
+// The dialog while a scan runs: Search reads "&Cancel" and has the focus (and keeps it after), the
+// close command, the term box and Exit wait for the end, the files found so far show in the found
+// label, and the scan's hook pumps and tells it to stop. Reads ScanList and StopRequested.
 #include <windows.h>
 
 // Ends a running scan at its next hook. Set by Cancel and by the end of the dialog.
@@ -18,17 +18,17 @@ public:
     bool Shown() const { return shown_; }
     // Shows the state, when it is not shown yet.
     void Show();
-    // The dialog as it was, the focus where it was.
+    // The dialog as it was, but for the focus, which stays on Search.
     void End();
 
 private:
     HWND dialog_;
     bool shown_ = false;
-    HWND focusBefore_ = nullptr;
 };
 
-// The scan's hook in the scanning state: the count found so far in the found label now and then,
-// and the pump.
+// The scan's hook in the scanning state: the count found so far in the found label every 100 ms,
+// told to screen readers (a live-region change) the first time and then at most every 2 s; and
+// the pump.
 class ScanningHook {
 public:
     explicit ScanningHook(HWND dialog);
@@ -37,6 +37,8 @@ public:
 private:
     HWND dialog_;
     unsigned long long shown_;
+    bool told_ = false;
+    unsigned long long toldAt_ = 0;
 };
 
 // Wine tracks the mouse for a window through a timer message at the hover time asked for, and its

@@ -1,5 +1,6 @@
 #include "ui/search_flow_win.h"
 
+#include "base/failure_note_win.h"
 #include "base/path.h"
 #include "base/shared_state.h"
 #include "base/system_win.h"
@@ -15,6 +16,7 @@
 #include "ui/idle_walk_win.h"
 #include "ui/match_ahead_win.h"
 #include "ui/palette_win.h"
+#include "ui/result_speech.h"
 #include "ui/scanning_state_win.h"
 #include "ui/walk_keeping_win.h"
 
@@ -98,7 +100,15 @@ SearchOutcome RunSearch(HWND dialog) {
 
 namespace {
 
-constexpr DWORD kResultPauseMs = 650;
+// While a screen reader runs the pause after the result lasts long enough for it to be said.
+bool ScreenReaderRuns() {
+    BOOL runs = FALSE;
+    if (!SystemParametersInfoA(SPI_GETSCREENREADER, 0, &runs, 0)) {
+        NoteFailure("SystemParametersInfo SPI_GETSCREENREADER", std::string_view{}, GetLastError());
+        return false;
+    }
+    return runs != FALSE;
+}
 
 std::string ControlText(HWND dialog, int id) { return WindowText(GetDlgItem(dialog, id)); }
 
@@ -127,29 +137,34 @@ void SearchFlow(HWND dialog) {
     if (!TakeMatchAhead(term, MatchList)) {
         FilterByTerm(term);
     }
+    // In the foreground before the player starts, so that the player may come up in front of it;
+    // and before the result is told, since a window brought forward gives the focus to a control,
+    // and a focus that moves cuts a screen reader short.
+    SetForegroundWindow(dialog);
     SetDlgItemTextA(dialog, IdFoundLabel, FoundCaption);
     const std::string count = std::to_string(MatchCount()) + " / " + std::to_string(ScanCount());
     // Dark green when something matched, red when nothing did; in high contrast the system's text colour.
     ShowCountColour(MatchCount() != 0);
     HWND countLabel = GetDlgItem(dialog, IdCountLabel);
-    // The count in its own font, 14 points at the dialog's DPI, and told to screen readers.
+    // The count in its own font, 14 points at the dialog's DPI.
     GiveCountFont(dialog);
     SetWindowTextA(countLabel, count.c_str());
-    AnnounceResult(dialog, count);
     PumpOneMessage();
     if (DialogEnded(dialog)) {
         return;
     }
+    // Told in words once the message above, which might have been a key that moves the focus, is
+    // handled: from here to the hiding of the dialog nothing moves the focus.
+    const std::string sentence = ResultSentence(FoundCaption, count);
+    AnnounceResult(dialog, sentence);
     // The pause handles no input and no paint: paint the result now, so it stays on screen all
     // through it.
     RedrawWindow(GetDlgItem(dialog, IdFoundLabel), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     RedrawWindow(countLabel, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     ShowWhatWasPainted();
     // No input is taken during the pause, but a screen reader's queries are answered: the count is
-    // read while it shows.
-    PauseAnsweringQueries(kResultPauseMs);
-    SetForegroundWindow(dialog);
-    SetFocus(GetDlgItem(dialog, IdExit));
+    // read while it shows, and the sentence has the time to be said.
+    PauseAnsweringQueries(ResultPauseMs(sentence, ScreenReaderRuns()));
     if (MatchCount() > 0) {
         Playlist playlist = WritePlaylist(SearchRoot, MatchList);
         RememberTerm(SearchRoot, term);

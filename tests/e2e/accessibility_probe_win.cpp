@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace e2e {
@@ -39,15 +40,30 @@ IAccessible* ClientObject(HWND window) {
     return object;
 }
 
-// EVENT_OBJECT_LIVEREGIONCHANGED (Windows 8), which mingw declares for newer targets only.
-constexpr DWORD kLiveRegionChanged = 0x8019;
+std::vector<HeardEvent> Heard;
 
-std::vector<HWND> LiveRegionWindows;
-
-void CALLBACK OnLiveRegion(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG, DWORD, DWORD) {
-    if (event == kLiveRegionChanged && object == OBJID_CLIENT) {
-        LiveRegionWindows.push_back(window);
+// The name is read while the event is handled, as a screen reader reads it; the event is noted
+// first, since the read handles messages and other events may come inside it.
+void CALLBACK OnHeard(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD time) {
+    if ((event != EVENT_OBJECT_FOCUS && event != LiveRegionChanged) || object != OBJID_CLIENT) {
+        return;
     }
+    const size_t index = Heard.size();
+    Heard.push_back({event, window, time, {}});
+    if (event != LiveRegionChanged) {
+        return;
+    }
+    IAccessible* accessible = nullptr;
+    VARIANT which;
+    VariantInit(&which);
+    if (SUCCEEDED(AccessibleObjectFromEvent(window, object, child, &accessible, &which)) && accessible) {
+        BSTR text = nullptr;
+        if (accessible->get_accName(which, &text) == S_OK) {
+            Heard[index].name = Utf8(text);
+        }
+        accessible->Release();
+    }
+    VariantClear(&which);
 }
 
 }  // namespace
@@ -149,20 +165,24 @@ std::string TextAnsweredWithin(HWND window, UINT timeoutMs) {
     return bytes;
 }
 
-LiveRegionEvents::LiveRegionEvents(DWORD pid)
-    : hook_(SetWinEventHook(kLiveRegionChanged, kLiveRegionChanged, nullptr, OnLiveRegion,
-                            pid, 0, WINEVENT_OUTOFCONTEXT)) {
-    LiveRegionWindows.clear();
+HeardEvents::HeardEvents(DWORD pid)
+    : hook_(SetWinEventHook(EVENT_OBJECT_FOCUS, LiveRegionChanged, nullptr, OnHeard, pid, 0, WINEVENT_OUTOFCONTEXT)) {
+    Heard.clear();
 }
 
-LiveRegionEvents::~LiveRegionEvents() {
+HeardEvents::~HeardEvents() {
     if (hook_) {
         UnhookWinEvent(hook_);
     }
 }
 
-int LiveRegionEvents::CountFor(HWND window) const {
-    return static_cast<int>(std::count(LiveRegionWindows.begin(), LiveRegionWindows.end(), window));
+const std::vector<HeardEvent>& HeardEvents::All() const { return Heard; }
+
+std::vector<HeardEvent> HeardEvents::LiveChangesOf(HWND window) const {
+    std::vector<HeardEvent> changes;
+    std::copy_if(Heard.begin(), Heard.end(), std::back_inserter(changes),
+                 [&](const HeardEvent& heard) { return heard.event == LiveRegionChanged && heard.window == window; });
+    return changes;
 }
 
 }  // namespace e2e

@@ -1,6 +1,6 @@
 #pragma once
 // Assistive technology in a test process: the objects oleacc hands over for another process's
-// windows, out-of-context live-region events, and waits that keep this thread's messages moving
+// windows, out-of-context focus and live-region events, and waits that keep this thread's messages moving
 // (an out-of-context hook's events arrive as messages).
 #include <windows.h>
 
@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -44,15 +45,30 @@ bool WaitPumping(const std::function<bool()>& condition, DWORD timeoutMs, DWORD 
 // does not answer within the time.
 std::string TextAnsweredWithin(HWND window, UINT timeoutMs);
 
-// EVENT_OBJECT_LIVEREGIONCHANGED of one process, counted by window while the hook lives. The
-// events come while this thread handles its messages (WaitPumping).
-class LiveRegionEvents {
+// EVENT_OBJECT_LIVEREGIONCHANGED (Windows 8), which mingw declares for newer targets only.
+constexpr DWORD LiveRegionChanged = 0x8019;
+
+// One event a screen reader would act on, as an out-of-context hook received it.
+struct HeardEvent {
+    DWORD event = 0;    // EVENT_OBJECT_FOCUS or LiveRegionChanged
+    HWND window = nullptr;
+    DWORD time = 0;     // the tick count when the program raised it
+    std::string name;   // live-region changes: the object's name read when the event came (UTF-8)
+};
+
+// The focus changes and live-region changes of one process's client objects, in the order they
+// came, while the hook lives. The events come while this thread handles its messages
+// (WaitPumping).
+class HeardEvents {
 public:
-    explicit LiveRegionEvents(DWORD pid);
-    ~LiveRegionEvents();
-    LiveRegionEvents(const LiveRegionEvents&) = delete;
-    LiveRegionEvents& operator=(const LiveRegionEvents&) = delete;
-    int CountFor(HWND window) const;
+    explicit HeardEvents(DWORD pid);
+    ~HeardEvents();
+    HeardEvents(const HeardEvents&) = delete;
+    HeardEvents& operator=(const HeardEvents&) = delete;
+    const std::vector<HeardEvent>& All() const;
+    // The live-region changes of that window.
+    std::vector<HeardEvent> LiveChangesOf(HWND window) const;
+    int CountFor(HWND window) const { return static_cast<int>(LiveChangesOf(window).size()); }
 
 private:
     HWINEVENTHOOK hook_;

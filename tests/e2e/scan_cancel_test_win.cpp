@@ -72,9 +72,9 @@ TEST(SearchE2ETest, CancelDuringAMillionFileScanIsHandledAndStopsAtAMultipleOf20
     }
 }
 
-// A scan that runs to its end gives the focus back where it was: in the term box, while the
-// count shows.
-TEST(SearchE2ETest, TheFocusGoesBackAfterTheScan) {
+// A scan that runs to its end leaves the focus on Search: the result comes next and the dialog
+// goes, and a focus moved back to the term box would be spoken over the result.
+TEST(SearchE2ETest, TheFocusStaysOnSearchAfterTheScan) {
     TempDir temp;
     Program program(temp.Sub("bin"));
     HWND dialog = StartOnTree(program, temp, PLOMAK_LARGE_TREE);
@@ -84,7 +84,8 @@ TEST(SearchE2ETest, TheFocusGoesBackAfterTheScan) {
     ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdSearch).text == "&Cancel"; }, 5000, 5));
     EXPECT_TRUE(WaitUntil([&] { return FocusOf(dialog) == Control(dialog, IdSearch).window; }, 2000));
     ASSERT_TRUE(WaitUntil([&] { return !Control(dialog, IdCountLabel).text.empty(); }, 60000, 2));
-    EXPECT_EQ(GetParent(FocusOf(dialog)), Control(dialog, IdTermBox).window);
+    EXPECT_EQ(Control(dialog, IdSearch).text, "&Search");
+    EXPECT_EQ(FocusOf(dialog), Control(dialog, IdSearch).window);
     DWORD code = 99;
     EXPECT_TRUE(program.WaitExit(15000, &code));
     EXPECT_EQ(code, 0u);

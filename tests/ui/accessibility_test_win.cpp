@@ -1,6 +1,5 @@
 // The accessibility set-up on the real dialog in this process: it uses what the system has and
-// names the controls either way; the pause after the result answers other threads and takes
-// no input.
+// names the controls either way.
 #include "base/shared_state.h"
 #include "tests/e2e/accessibility_probe_win.h"
 #include "ui/accessibility_win.h"
@@ -9,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -43,7 +40,7 @@ TEST_F(AccessibilitySetUp, UsesWhatTheSystemHasAndNamesTheControlsEitherWay) {
     }
     EXPECT_EQ(AccessibilitySupportFound().annotation, annotation);
 
-    AnnounceResult(MainDialog, "3 / 120");
+    AnnounceResult(MainDialog, "Files found: 3 / 120");
     HMODULE core = LoadLibraryA("uiautomationcore.dll");
     const bool notification = core && GetProcAddress(core, "UiaRaiseNotificationEvent") &&
                               GetProcAddress(core, "UiaHostProviderFromHwnd");
@@ -52,6 +49,8 @@ TEST_F(AccessibilitySetUp, UsesWhatTheSystemHasAndNamesTheControlsEitherWay) {
                 notification ? "yes" : "no");
 
     e2e::ExpectNamedControls(MainDialog);
+    // The count label, whose text is the count alone, is named with the whole sentence.
+    EXPECT_EQ(e2e::AccessibleFactsOf(GetDlgItem(MainDialog, IdCountLabel)).name, "Files found: 3 / 120");
 }
 
 // Without the annotation service (COM is not yet there when the set-up runs) the controls answer
@@ -62,33 +61,11 @@ TEST_F(AccessibilitySetUp, WithoutTheAnnotationServiceTheControlsAnswerForThemse
     CoInitialize(nullptr);
     EXPECT_FALSE(AccessibilitySupportFound().annotation);
     e2e::ExpectNamedControls(MainDialog);
-}
-
-TEST_F(AccessibilitySetUp, ThePauseAnswersOtherThreadsAndTakesNoInput) {
-    HWND dialog = MainDialog;
-    PostMessageA(dialog, WM_KEYDOWN, 'A', 0);
-    PostMessageA(dialog, WM_APP, 0, 0);
-    const DWORD start = GetTickCount();
-    std::atomic<DWORD> answeredAfter{0};
-    std::thread other([&] {
-        Sleep(100);
-        char title[64] = {};
-        DWORD_PTR length = 0;
-        if (SendMessageTimeoutA(dialog, WM_GETTEXT, sizeof title, reinterpret_cast<LPARAM>(title), SMTO_BLOCK, 5000,
-                                &length) &&
-            std::string(title) == kDialogTitle) {
-            answeredAfter = GetTickCount() - start;
-        }
-    });
-    PauseAnsweringQueries(650);
-    const DWORD paused = GetTickCount() - start;
-    other.join();
-    EXPECT_GE(paused, 640u);
-    EXPECT_GT(answeredAfter.load(), 0u);
-    EXPECT_LT(answeredAfter.load(), 500u) << "the query waited for the end of the pause";
-    MSG msg;
-    EXPECT_TRUE(PeekMessageA(&msg, dialog, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) << "input was taken";
-    EXPECT_TRUE(PeekMessageA(&msg, dialog, WM_APP, WM_APP, PM_REMOVE)) << "a posted message was taken";
+    HWND countLabel = GetDlgItem(MainDialog, IdCountLabel);
+    SetWindowTextA(countLabel, "0 / 7");
+    EXPECT_EQ(e2e::AccessibleFactsOf(countLabel).name, "0 / 7") << "before the result: its text";
+    AnnounceResult(MainDialog, "Files found: 0 / 7");
+    EXPECT_EQ(e2e::AccessibleFactsOf(countLabel).name, "Files found: 0 / 7");
 }
 
 }  // namespace

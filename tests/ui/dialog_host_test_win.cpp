@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -227,6 +230,34 @@ TEST(DialogHostWithoutDialog, RunWithoutDialogOnlyInitialises) {
     ASSERT_EQ(Seen.size(), 2u);
     EXPECT_EQ(Seen[0], static_cast<UINT>(WM_INITDIALOG));
     EXPECT_EQ(Seen[1], static_cast<UINT>(WM_SIZE));
+}
+
+// The pause after the result answers other threads and takes no input.
+TEST_F(DialogHost, ThePauseAnswersOtherThreadsAndTakesNoInput) {
+    HWND dialog = MainDialog;
+    PostMessageA(dialog, WM_KEYDOWN, 'A', 0);
+    PostMessageA(dialog, WM_APP, 0, 0);
+    const DWORD start = GetTickCount();
+    std::atomic<DWORD> answeredAfter{0};
+    std::thread other([&] {
+        Sleep(100);
+        char title[64] = {};
+        DWORD_PTR length = 0;
+        if (SendMessageTimeoutA(dialog, WM_GETTEXT, sizeof title, reinterpret_cast<LPARAM>(title), SMTO_BLOCK, 5000,
+                                &length) &&
+            std::string(title) == kDialogTitle) {
+            answeredAfter = GetTickCount() - start;
+        }
+    });
+    PauseAnsweringQueries(650);
+    const DWORD paused = GetTickCount() - start;
+    other.join();
+    EXPECT_GE(paused, 640u);
+    EXPECT_GT(answeredAfter.load(), 0u);
+    EXPECT_LT(answeredAfter.load(), 500u) << "the query waited for the end of the pause";
+    MSG msg;
+    EXPECT_TRUE(PeekMessageA(&msg, dialog, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE)) << "input was taken";
+    EXPECT_TRUE(PeekMessageA(&msg, dialog, WM_APP, WM_APP, PM_REMOVE)) << "a posted message was taken";
 }
 
 }  // namespace
