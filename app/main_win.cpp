@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "base/failure_note_win.h"
 #include "base/path.h"
+#include "base/ole32_win.h"
 #include "base/shared_state.h"
 #include "base/system_win.h"
 #include "history/backup_win.h"
@@ -16,7 +17,6 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <cstdlib>
 
@@ -24,7 +24,8 @@ namespace {
 
 #ifdef PLOMAK_TEST_SETTINGS
 // Only in the test build of the program: the wait before the playlist's removal, from the
-// environment, the retries as shipped; and where the idle walk waits for the search.
+// environment, the retries as shipped; where the idle walk waits for the search; and where the
+// text of each match made ahead is told.
 void TakeTestSettings() {
     char value[MAX_PATH] = {};
     if (GetEnvironmentVariableA("PLOMAK_TEST_REMOVAL_WAIT_MS", value, sizeof value) > 0) {
@@ -35,6 +36,9 @@ void TakeTestSettings() {
     }
     if (GetEnvironmentVariableA("PLOMAK_TEST_WALK_PAUSE_MARK", value, sizeof value) > 0) {
         SearchFlowTesting.walkPauseMark = value;
+    }
+    if (GetEnvironmentVariableA("PLOMAK_TEST_AHEAD_MARK", value, sizeof value) > 0) {
+        SearchFlowTesting.matchAheadMark = value;
     }
 }
 #endif
@@ -68,7 +72,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 #ifdef PLOMAK_TEST_SETTINGS
     TakeTestSettings();
 #endif
-    CoInitialize(nullptr);
+    // COM is initialised at its first use (UseComOnThisThread), once the window shows.
     const char* line = GetCommandLineA();
     const std::string_view tail = CommandTail(line ? line : "");
     INITCOMMONCONTROLSEX controls{sizeof controls, 0x706F};
@@ -80,6 +84,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         NoteStoppedException("the program's main routine");
         ExitProcess(255);
     }
-    CoUninitialize();
+    EndComOnThisThread();
     ExitProcess(0);
 }

@@ -1,5 +1,6 @@
 #include "ui/idle_walk_win.h"
 
+#include "base/file_win.h"
 #include "base/handle_win.h"
 #include "base/path.h"
 #include "base/shared_state.h"
@@ -82,12 +83,26 @@ bool ReadKeptWalkWhileIdle() {
     return true;
 }
 
-// Once the walk is ready, the match for the text in the term box; false when it is made.
+// For the tests: the text of a match made ahead, each time one is whole.
+void TellMatchAheadMade() {
+    static std::string told;
+    const std::string made = MatchAheadMade();
+    if (!made.empty() && made != told && ReplaceFileContent(SearchFlowTesting.matchAheadMark, made)) {
+        told = made;
+    }
+}
+
+// Once the walk is ready, the match for the text in the term box; false when it is made (or
+// there is none to make).
 bool MatchAheadWhileIdle() {
-    if (!Walk || SearchHoldsWalk || !Walk->Ended() || Walk->Stopped() || !IsWindow(MainDialog)) {
+    if (!Walk || SearchHoldsWalk || !Walk->Ended() || Walk->Stopped() || !MainDialog) {
         return false;
     }
-    return AdvanceMatchAhead(MainDialog, ScanList);
+    const bool more = AdvanceMatchAhead(MainDialog, ScanList);
+    if (!more && !SearchFlowTesting.matchAheadMark.empty()) {
+        TellMatchAheadMade();
+    }
+    return more;
 }
 
 }  // namespace

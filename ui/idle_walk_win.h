@@ -18,6 +18,9 @@ struct SearchFlowTestSettings {
     // A look at the folders at the click that lasts longer than this shows the scanning state and
     // handles messages from then on; a shorter one handles none.
     unsigned quietCheckMs = 100;
+    // Once the match made ahead for a text is whole, that text is written into the file named by
+    // matchAheadMark (none: nothing is written).
+    std::string matchAheadMark;
 };
 extern SearchFlowTestSettings SearchFlowTesting;
 

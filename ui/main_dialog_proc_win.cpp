@@ -1,6 +1,7 @@
 #include "ui/main_dialog_proc_win.h"
 
 #include "base/failure_note_win.h"
+#include "base/ole32_win.h"
 #include "history/history_win.h"
 #include "playlist/playlist_win.h"
 #include "ui/accessibility_win.h"
@@ -8,6 +9,7 @@
 #include "ui/dialog_host_win.h"
 #include "ui/idle_walk_win.h"
 #include "ui/main_dialog_win.h"
+#include "ui/match_ahead_win.h"
 #include "ui/palette_win.h"
 #include "ui/scanning_state_win.h"
 #include "ui/search_flow_win.h"
@@ -33,15 +35,26 @@ INT_PTR OnDpiChanged(HWND dialog, WPARAM wParam, LPARAM lParam) {
 }
 
 // The "[?]" link's page, in the user's browser; the dialog stays, a scan goes on.
-void OpenHelpPage() { ShellExecuteA(nullptr, "open", PLOMAK_HELP_PAGE_ADDRESS, nullptr, nullptr, SW_SHOW); }
+// The shell may need COM for the handler, as for the player.
+void OpenHelpPage() {
+    UseComOnThisThread();
+    ShellExecuteA(nullptr, "open", PLOMAK_HELP_PAGE_ADDRESS, nullptr, nullptr, SW_SHOW);
+}
 
 INT_PTR OnCommand(HWND dialog, WPARAM wParam) {
+    // Typed, pasted, deleted or chosen from the list: the box tells of it (CBN_EDITCHANGE,
+    // CBN_SELCHANGE, ...). What it does not tell of, the box's own watch sees.
+    if (LOWORD(wParam) == IdTermBox && HIWORD(wParam) != 0) {
+        TermTextChanged();
+    }
     if (HIWORD(wParam) != 0) {
         return 0;
     }
     // The dialog manager sends Enter as IdSearch (IDOK) and Escape as IdExit (IDCANCEL).
     switch (LOWORD(wParam)) {
     case IdSearch:
+        // The search tells screen readers its result and starts the player, through COM.
+        UseComOnThisThread();
         SearchFlow(dialog);
         break;
     case IdExit:
@@ -72,8 +85,11 @@ INT_PTR MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             return GetDlgItem(dialog, IdTermBox) ? 0 : 1;
         case WM_TIMER:
             KillTimer(dialog, kStartTimer);
+            // The window shows by now; what follows sets up what assistive technology is told.
+            UseComOnThisThread();
             LoadHistory();
             FillTermBox(dialog);
+            WatchTermText(GetDlgItem(dialog, IdTermBox));
             StartIdleWalk();
             return 0;
         case WM_CTLCOLORLISTBOX:

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Idle CPU of the open dialog: the CPU time that plomak.exe and the wineserver use together over
-# 10 s while the dialog waits for the user, next to an empty Win32 program that blocks in
+# 10 s while the dialog waits for the user, with the pointer resting on Search (where a click
+# leaves it) and with it away from every window, next to a window with one themed button and the
+# pointer on it (what the system's hover tracking costs) and an empty Win32 program that blocks in
 # GetMessage. Run after a build: bench/ui/idle_cpu.sh [SECONDS] [FOLDER]
 # The dialog is open on an empty folder, or on FOLDER, whose walk the dialog runs first: the
 # measure then starts PLOMAK_IDLE_SETTLE seconds (default 0) after the window is shown.
+# PLOMAK_IDLE_ROUNDS (default 1) repeats the whole in turn; with PLOMAK_BASELINE_BUILD naming
+# another build folder, that build's plomak.exe is measured in each round too.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(realpath -m "${PLOMAK_BUILD:-$root/build}")
@@ -11,6 +15,9 @@ build=$(realpath -m "${PLOMAK_BUILD:-$root/build}")
 [ -n "${PLOMAK_IN_WINE_ENV:-}" ] || PLOMAK_BUILD="$build" exec "$root/tools/with-test-env" bash "$0" "$@"
 seconds=${1:-10}
 settle=${PLOMAK_IDLE_SETTLE:-0}
+rounds=${PLOMAK_IDLE_ROUNDS:-1}
+baseline=""
+[ -z "${PLOMAK_BASELINE_BUILD:-}" ] || baseline=$(realpath -m "$PLOMAK_BASELINE_BUILD")
 . "$root/tools/wine-env.sh"
 tick=$(getconf CLK_TCK)
 mkdir -p "$PLOMAK_WINE_ROOT/scratch"
@@ -47,11 +54,28 @@ wait_for_window() {
     return 1
 }
 
-# measure NAME TITLE PROGRAM ARGUMENT...: starts the program, waits for its window and prints the
-# CPU share of the program and of the wineserver.
+pointer_at() {
+    wine "$build/win32/bench/ui/pointer_at.exe" "$@" >/dev/null 2>&1 || echo "the pointer could not be placed: $*" >&2
+}
+
+# share NAME PID SERVER: the CPU share of the process and of the wineserver over the next seconds.
+share() {
+    local name=$1 pid=$2 server=$3 p0 s0 p1 s1
+    p0=$(cpu_ticks "$pid"); s0=$(cpu_ticks "$server")
+    sleep "$seconds"
+    p1=$(cpu_ticks "$pid"); s1=$(cpu_ticks "$server")
+    awk -v n="$name" -v p=$((p1 - p0)) -v s=$((s1 - s0)) -v t="$tick" -v sec="$seconds" 'BEGIN {
+        printf "  %-52s program %5.1f %%   wineserver %5.1f %%   together %5.1f %% of one core\n",
+               n, 100 * p / t / sec, 100 * s / t / sec, 100 * (p + s) / t / sec }'
+}
+
+# measure NAME TITLE ID PROGRAM ARGUMENT...: starts the program and waits for its window; then,
+# when ID is not "-", measures with the pointer resting on the centre of the control ID (where it
+# is after a click), and in any case with the pointer away from every window.
 measure() {
-    local name=$1 title=$2
-    shift 2
+    local name=$1 title=$2 id=$3
+    shift 3
+    pointer_at away
     # wine execs the program itself: the process started here is the one measured.
     wine "$@" >/dev/null 2>&1 &
     local pid=$!
@@ -59,17 +83,26 @@ measure() {
     sleep "$settle"
     local server
     server=$(prefix_server)
-    local p0 s0 p1 s1
-    p0=$(cpu_ticks "$pid"); s0=$(cpu_ticks "$server")
-    sleep "$seconds"
-    p1=$(cpu_ticks "$pid"); s1=$(cpu_ticks "$server")
+    if [ "$id" != - ]; then
+        pointer_at "$title" "$id"
+        sleep 1
+        share "$name, pointer on it" "$pid" "$server"
+        pointer_at away
+        sleep 1
+    fi
+    share "$name, pointer away" "$pid" "$server"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    awk -v n="$name" -v p=$((p1 - p0)) -v s=$((s1 - s0)) -v t="$tick" -v sec="$seconds" 'BEGIN {
-        printf "  %-26s program %5.1f %%   wineserver %5.1f %%   together %5.1f %% of one core\n",
-               n, 100 * p / t / sec, 100 * s / t / sec, 100 * (p + s) / t / sec }'
 }
 
-echo "idle CPU over ${seconds} s, dialog open and untouched, on $tree (from ${settle} s after it showed):"
-measure "plomak.exe" "plomak (quellaby)" "$build/win32/bin/plomak.exe" "$(plomak_winpath "$tree")"
-measure "empty Win32 program" "empty" "$build/win32/bench/startup/empty_window.exe"
+echo "idle CPU over ${seconds} s, window open and untouched, on $tree (from ${settle} s after it showed):"
+for round in $(seq "$rounds"); do
+    [ "$rounds" = 1 ] || echo " round $round:"
+    measure "plomak.exe, Search" "plomak (quellaby)" 1 "$build/win32/bin/plomak.exe" "$(plomak_winpath "$tree")"
+    if [ -n "$baseline" ]; then
+        measure "the baseline's plomak.exe, Search" "plomak (quellaby)" 1 "$baseline/win32/bin/plomak.exe" \
+            "$(plomak_winpath "$tree")"
+    fi
+    measure "one themed button" "one button" 1 "$build/win32/bench/ui/one_button_window.exe"
+    measure "empty Win32 program" "empty" - "$build/win32/bench/startup/empty_window.exe"
+done

@@ -14,7 +14,8 @@
 // its read take in this process.
 // Usage: search_flow_bench <folder> [runs] [baseline plomak.exe]; the term matches nothing, so each
 // run ends after the pause without a player. With a baseline (another build's program, an earlier
-// commit's say) each round also runs that one as in (b).
+// commit's say) each round also runs that one in every way, (a) to (g), in turn with this build's,
+// and each figure of this build is compared with the baseline's pair by pair.
 #include "bench/bench_support_win.h"
 #include "base/handle_win.h"
 #include "scan/folder_walk_win.h"
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -235,6 +237,64 @@ struct Series {
     }
 };
 
+// Each figure of one build over the rounds.
+struct BuildSeries {
+    Series afterWalk, atOnce, afterChange, keptAtOnce, keptTyped, keptChanged;
+    std::vector<double> keyMs, keptKeyMs;
+};
+
+// The clicks of one build in one round.
+struct BuildClicks {
+    FlowTimes a, b, c, first, e, f, g;
+    void AddTo(BuildSeries& series) const {
+        series.afterWalk.Add(a);
+        series.atOnce.Add(b);
+        series.afterChange.Add(c);
+        series.keptAtOnce.Add(e);
+        series.keptTyped.Add(g);
+        series.keptChanged.Add(f);
+        series.keptKeyMs.insert(series.keptKeyMs.end(), g.keyMs.begin(), g.keyMs.end());
+        series.keyMs.insert(series.keyMs.end(), a.keyMs.begin(), a.keyMs.end());
+        series.keyMs.insert(series.keyMs.end(), c.keyMs.begin(), c.keyMs.end());
+    }
+};
+
+// The runs of one build (exe: this build's when empty) in a round, as items to run in turn with
+// the others: first runs on no kept walk, then second runs after a first run kept one.
+void AddClickItems(std::vector<std::function<void()>>& items, const std::string& tree, const std::string& folder,
+                   const std::string& exe, double waitS, const std::string& leaf, BuildClicks& out, bool& ran) {
+    items.push_back([&, folder, exe, waitS] {
+        ForgetKeptWalks();
+        ran = RunFlow(tree, folder + "a", exe, Click::AfterTheWalk, waitS, leaf, &out.a) && ran;
+    });
+    items.push_back([&, folder, exe] {
+        ForgetKeptWalks();
+        ran = RunFlow(tree, folder + "b", exe, Click::AtOnce, 0, leaf, &out.b) && ran;
+    });
+    items.push_back([&, folder, exe, waitS] {
+        ForgetKeptWalks();
+        ran = RunFlow(tree, folder + "c", exe, Click::AfterAChange, waitS, leaf, &out.c) && ran;
+    });
+    // Second runs: the first walks the tree and keeps its walk at its end.
+    items.push_back([&, folder, exe, waitS] {
+        ForgetKeptWalks();
+        ran = RunFlow(tree, folder + "first", exe, Click::AfterTheWalk, waitS, leaf, &out.first) && ran;
+        ran = RunFlow(tree, folder + "e", exe, Click::AtOnce, 0, leaf, &out.e) && ran;
+        ran = RunFlow(tree, folder + "g", exe, Click::TypedThenAtOnce, 0, leaf, &out.g) && ran;
+        ran = RunFlow(tree, folder + "f", exe, Click::AtOnceAfterAChangeBetweenRuns, 0, leaf, &out.f) && ran;
+    });
+}
+
+void PrintKeys(const char* who, const BuildSeries& series) {
+    const auto worst = [](const std::vector<double>& ms) { return ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()); };
+    std::printf("%s(d) key press -> character in the term box during the walk: median %.1f ms, worst %.1f ms"
+                " (%zu keys)\n",
+                who, Median(series.keyMs), worst(series.keyMs), series.keyMs.size());
+    std::printf("%s(d) key press -> character while the kept walk is read (g): median %.1f ms, worst %.1f ms"
+                " (%zu keys)\n",
+                who, Median(series.keptKeyMs), worst(series.keptKeyMs), series.keptKeyMs.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,9 +307,9 @@ int main(int argc, char** argv) {
     const std::string baseline = argc > 3 ? argv[3] : "";
     const std::string leaf = FirstLeaf(tree);
     e2e::TempDir temp;
-    std::vector<double> bare, scan, keyMs;
-    Series afterWalk, atOnce, afterChange, baseAtOnce, keptAtOnce, keptTyped, keptChanged;
-    std::vector<double> keptKeyMs, writeS, readS, keptBytes;
+    std::vector<double> bare, scan;
+    BuildSeries here, there;
+    std::vector<double> writeS, readS, keptBytes;
     const std::string keptHere = temp.Sub("kept here", true) + "\\";
     int files = 0;
     long bareFiles = 0;
@@ -257,7 +317,7 @@ int main(int argc, char** argv) {
     double waitS = 0;
     for (int run = -1; run < runs; ++run) {  // run -1 warms the caches and is not counted
         double bareS = 0, scanS = 0;
-        FlowTimes a, b, c, base, e, f, g, first;
+        BuildClicks mine, base;
         KeptTimes kept;
         const std::string folder = temp.Sub("run" + std::to_string(run + 1));
         bool ran = true;
@@ -274,34 +334,15 @@ int main(int argc, char** argv) {
                 files = ScanCount();
             },
             [&] {
-                ForgetKeptWalks();
-                ran = RunFlow(tree, folder + "a", "", Click::AfterTheWalk, waitS, leaf, &a) && ran;
-            },
-            [&] {
-                ForgetKeptWalks();
-                ran = RunFlow(tree, folder + "b", "", Click::AtOnce, 0, leaf, &b) && ran;
-            },
-            [&] {
-                ForgetKeptWalks();
-                ran = RunFlow(tree, folder + "c", "", Click::AfterAChange, waitS, leaf, &c) && ran;
-            },
-            // Second runs: the first walks the tree and keeps its walk at its end.
-            [&] {
-                ForgetKeptWalks();
-                ran = RunFlow(tree, folder + "first", "", Click::AfterTheWalk, waitS, leaf, &first) && ran;
-                ran = RunFlow(tree, folder + "e", "", Click::AtOnce, 0, leaf, &e) && ran;
-                ran = RunFlow(tree, folder + "g", "", Click::TypedThenAtOnce, 0, leaf, &g) && ran;
-                ran = RunFlow(tree, folder + "f", "", Click::AtOnceAfterAChangeBetweenRuns, 0, leaf, &f) && ran;
-            },
-            [&] {
                 if (!KeepAndRead(tree + "\\", keptHere, &kept)) {
                     std::fprintf(stderr, "the kept walk in process failed\n");
                     ran = false;
                 }
             },
         };
+        AddClickItems(items, tree, folder, "", waitS, leaf, mine, ran);
         if (!baseline.empty()) {
-            items.push_back([&] { ran = RunFlow(tree, folder + "base", baseline, Click::AtOnce, 0, leaf, &base) && ran; });
+            AddClickItems(items, tree, folder + "base", baseline, waitS, leaf, base, ran);
         }
         // Each round starts with the next item, so that none always runs first, on the caches the
         // system has had longest to drop, or always after the same one.
@@ -316,29 +357,25 @@ int main(int argc, char** argv) {
                      "round %d: bare walk %.3f s, ScanFolder + FilterByTerm %.3f s, click -> count (a) %.3f s,"
                      " (b) %.3f s, (c) %.3f s, second run (e) %.3f s, (g) %.3f s, (f) %.3f s; kept walk %llu bytes,"
                      " written in %.3f s, read in %.3f s",
-                     run + 1, bareS, scanS, a.toCount, b.toCount, c.toCount, e.toCount, g.toCount, f.toCount, kept.bytes,
-                     kept.writeS, kept.readS);
+                     run + 1, bareS, scanS, mine.a.toCount, mine.b.toCount, mine.c.toCount, mine.e.toCount,
+                     mine.g.toCount, mine.f.toCount, kept.bytes, kept.writeS, kept.readS);
         if (!baseline.empty()) {
-            std::fprintf(stderr, ", baseline's (b) %.3f s", base.toCount);
+            std::fprintf(stderr, "; baseline's (a) %.3f s, (b) %.3f s, (c) %.3f s, (e) %.3f s, (g) %.3f s, (f) %.3f s",
+                         base.a.toCount, base.b.toCount, base.c.toCount, base.e.toCount, base.g.toCount,
+                         base.f.toCount);
         }
         std::fprintf(stderr, "%s\n", run < 0 ? " (warm-up)" : "");
         if (run >= 0) {
             bare.push_back(bareS);
             scan.push_back(scanS);
-            afterWalk.Add(a);
-            atOnce.Add(b);
-            afterChange.Add(c);
-            baseAtOnce.Add(base);
-            keptAtOnce.Add(e);
-            keptTyped.Add(g);
-            keptChanged.Add(f);
-            keptKeyMs.insert(keptKeyMs.end(), g.keyMs.begin(), g.keyMs.end());
+            mine.AddTo(here);
+            if (!baseline.empty()) {
+                base.AddTo(there);
+            }
             writeS.push_back(kept.writeS);
             readS.push_back(kept.readS);
             keptBytes.push_back(static_cast<double>(kept.bytes));
-            keyMs.insert(keyMs.end(), a.keyMs.begin(), a.keyMs.end());
-            keyMs.insert(keyMs.end(), c.keyMs.begin(), c.keyMs.end());
-            count = b.count;
+            count = mine.b.count;
         }
     }
     std::printf("files %d (bare walk %ld), count shown \"%s\", medians of %d rounds\n", files, bareFiles, count.c_str(),
@@ -346,37 +383,34 @@ int main(int argc, char** argv) {
     std::printf("bare FindFirstFileA walk (in process)    %8.3f s\n", Median(bare));
     std::printf("ScanFolder + FilterByTerm (in process)   %8.3f s  = %s x the bare walk, pair by pair\n", Median(scan),
                 Spread(PairRatios(scan, bare)).c_str());
-    const struct {
-        const char* name;
-        const Series& series;
-    } clicks[] = {
-        {"(a) click after 2 x the walk's time", afterWalk},
-        {"(b) click when the term box is there", atOnce},
-        {"(c) click after one folder changed", afterChange},
-        {"(e) second run, click at once", keptAtOnce},
-        {"(f) second run, one folder changed", keptChanged},
-        {"(g) second run, click after typing", keptTyped},
+    const auto rowsOf = [](const BuildSeries& series) {
+        return std::vector<std::pair<const char*, const Series*>>{
+            {"(a) click after 2 x the walk's time", &series.afterWalk},
+            {"(b) click when the term box is there", &series.atOnce},
+            {"(c) click after one folder changed", &series.afterChange},
+            {"(e) second run, click at once", &series.keptAtOnce},
+            {"(f) second run, one folder changed", &series.keptChanged},
+            {"(g) second run, click after typing", &series.keptTyped},
+        };
     };
-    for (const auto& row : clicks) {
-        std::printf("%-40s %8.3f s  = %s x the bare walk; scanning state shown in %d of %d\n", row.name,
-                    Median(row.series.toCount), Spread(PairRatios(row.series.toCount, bare)).c_str(),
-                    row.series.scanningShown, runs);
+    for (const auto& [name, series] : rowsOf(here)) {
+        std::printf("%-40s %8.3f s  = %s x the bare walk; scanning state shown in %d of %d\n", name,
+                    Median(series->toCount), Spread(PairRatios(series->toCount, bare)).c_str(), series->scanningShown,
+                    runs);
     }
     std::printf("%-40s          = %s x ScanFolder + FilterByTerm\n", "(b)",
-                Spread(PairRatios(atOnce.toCount, scan)).c_str());
+                Spread(PairRatios(here.atOnce.toCount, scan)).c_str());
+    PrintKeys("", here);
     if (!baseline.empty()) {
-        std::printf("%-40s %8.3f s  = %s x the bare walk\n", "baseline: (b)", Median(baseAtOnce.toCount),
-                    Spread(PairRatios(baseAtOnce.toCount, bare)).c_str());
-        std::printf("this build's (b) / the baseline's (b):            %s\n",
-                    Spread(PairRatios(atOnce.toCount, baseAtOnce.toCount)).c_str());
+        std::printf("the baseline's program, in the same rounds:\n");
+        const auto mineRows = rowsOf(here), baseRows = rowsOf(there);
+        for (size_t i = 0; i < baseRows.size(); ++i) {
+            std::printf("%-40s %8.3f s  = %s x the bare walk; this build / the baseline %s\n", baseRows[i].first,
+                        Median(baseRows[i].second->toCount), Spread(PairRatios(baseRows[i].second->toCount, bare)).c_str(),
+                        Spread(PairRatios(mineRows[i].second->toCount, baseRows[i].second->toCount)).c_str());
+        }
+        PrintKeys("the baseline's ", there);
     }
-    std::printf("(d) key press -> character in the term box during the walk: median %.1f ms, worst %.1f ms"
-                " (%zu keys)\n",
-                Median(keyMs), keyMs.empty() ? 0.0 : *std::max_element(keyMs.begin(), keyMs.end()), keyMs.size());
-    std::printf("(d) key press -> character while the kept walk is read (g): median %.1f ms, worst %.1f ms"
-                " (%zu keys)\n",
-                Median(keptKeyMs), keptKeyMs.empty() ? 0.0 : *std::max_element(keptKeyMs.begin(), keptKeyMs.end()),
-                keptKeyMs.size());
     std::printf("kept walk: %.0f bytes = %.1f bytes per file; written in %.3f s, read in %.3f s (in process)\n",
                 Median(keptBytes), files > 0 ? Median(keptBytes) / files : 0.0, Median(writeS), Median(readS));
     return 0;

@@ -107,6 +107,9 @@ void TypeText(std::string_view ascii);
 // Any characters, each UTF-16 unit as its own key (KEYEVENTF_UNICODE), as an input method types them.
 void TypeUnicode(std::wstring_view text);
 
+// The text on the clipboard, in place of what was there (CF_UNICODETEXT); false when it cannot be put.
+bool PutOnClipboard(const std::wstring& text);
+
 // The cursor the system shows now (under Wine a handle of the process that set it).
 HCURSOR CurrentCursor();
 

@@ -48,26 +48,6 @@ std::string AsciiUri(const std::string& path) {
     return uri;
 }
 
-bool SetClipboardUnicode(const std::wstring& text) {
-    if (!OpenClipboard(nullptr)) {
-        return false;
-    }
-    EmptyClipboard();
-    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    bool placed = false;
-    if (memory) {
-        memcpy(GlobalLock(memory), text.c_str(), bytes);
-        GlobalUnlock(memory);
-        placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-        if (!placed) {
-            GlobalFree(memory);
-        }
-    }
-    CloseClipboard();
-    return placed;
-}
-
 class EveryName : public history_test::FreshRoaming {
 protected:
     void SetUp() override {
@@ -294,7 +274,7 @@ TEST_F(EveryName, ProfileAndBackupFoldersOutsideAscii) {
         HWND dialog = StartWithRecord(program, folder, cwd, records + "\\run1");
         ASSERT_NE(dialog, nullptr);
         // The term is pasted this time: ПЕСНЯ from the clipboard, Ctrl+V into the term box.
-        ASSERT_TRUE(SetClipboardUnicode(L"\x041F\x0415\x0421\x041D\x042F"));
+        ASSERT_TRUE(PutOnClipboard(L"\x041F\x0415\x0421\x041D\x042F"));
         KeyDown(VK_CONTROL);
         PressKey('V');
         KeyUp(VK_CONTROL);

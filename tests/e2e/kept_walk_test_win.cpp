@@ -328,4 +328,82 @@ TEST_F(KeptWalk, TheMatchMadeAheadIsOfTheTextAndTreeAtTheClick) {
     }
 }
 
+// Every way the term box's text changes makes the idle time match the new text ahead (the file
+// that PLOMAK_TEST_AHEAD_MARK names tells each text whose match is whole): typed, pasted, deleted,
+// set by another program in the box or in its edit field, an item selected by a program or chosen
+// from the list. The click then gives what a match at the click gives; for a text deleted whole
+// no match is made ahead, and the click still counts every file.
+TEST_F(KeptWalk, TheMatchMadeAheadFollowsEveryChangeOfTheText) {
+    const std::string root = temp.Sub("change tree", true) + "\\";
+    for (const char* file : {"clip1.mp4", "clip2.mp4", "clip12.mp4", "sub\\clip13.mp4", "other.mp4"}) {
+        ASSERT_TRUE(WriteFileBytes(root + file, "x"));
+    }
+    Sleep(2100);
+    const auto box = [](HWND dialog) { return GetDlgItem(dialog, IdTermBox); };
+    const auto setText = [](HWND window, const char* text) {
+        SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    };
+    const struct {
+        const char* name;
+        std::function<void(HWND)> change;  // after the match for "clip" was made
+        const char* term;                  // the text then; null: an item of the list, read from the box
+    } rows[] = {
+        {"a letter typed", [](HWND) { TypeText("1"); }, "clip1"},
+        {"pasted", [](HWND) {
+             ASSERT_TRUE(PutOnClipboard(L"12"));
+             KeyDown(VK_CONTROL);
+             PressKey('V');
+             KeyUp(VK_CONTROL);
+         }, "clip12"},
+        {"a letter deleted", [](HWND) { PressKey(VK_BACK); }, "cli"},
+        {"set in the box by another program", [&](HWND dialog) { setText(box(dialog), "clip13"); }, "clip13"},
+        {"set in its edit field by another program",
+         [&](HWND dialog) { setText(GetWindow(box(dialog), GW_CHILD), "other"); }, "other"},
+        // The rows above remembered their terms: the list offers them.
+        {"an item selected by another program", [&](HWND dialog) { SendMessageA(box(dialog), CB_SETCURSEL, 1, 0); },
+         nullptr},
+        {"chosen from the list with the arrow key", [](HWND) { PressKey(VK_DOWN); }, nullptr},
+        {"deleted whole", [](HWND) {
+             PressKeyWithShift(VK_HOME);
+             PressKey(VK_DELETE);
+         }, ""},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const std::string record = temp.Sub("change record " + std::to_string(i));
+        const std::string mark = temp.Sub("ahead mark " + std::to_string(i));
+        ShortWaitProgram run(temp.Sub("bin"));
+        ASSERT_TRUE(run.Start("\"" + root + "\"", cwd,
+                              {{"PLOMAK_LAUNCHER_RECORD", record}, {"PLOMAK_TEST_REMOVAL_WAIT_MS", "200"},
+                               {"PLOMAK_TEST_AHEAD_MARK", mark}}));
+        HWND dialog = WaitForReadyDialog(run.Pid(), kScenarioWait);
+        ASSERT_NE(dialog, nullptr);
+        TypeText("clip");
+        ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(mark) == "clip"; }, kScenarioWait)) << ReadFileBytes(mark);
+        rows[i].change(dialog);
+        std::string term = rows[i].term ? rows[i].term : "";
+        if (!rows[i].term) {
+            ASSERT_TRUE(WaitUntil([&] { return TermText(dialog) != "clip"; }, kScenarioWait));
+            term = TermText(dialog);
+        }
+        if (term.empty()) {
+            // Nothing is made ahead for it: the idle time has had its chance when the box shows it.
+            ASSERT_TRUE(WaitUntil([&] { return TermText(dialog).empty(); }, kScenarioWait));
+            Sleep(300);
+            EXPECT_EQ(ReadFileBytes(mark), "clip");
+        } else {
+            EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(mark) == term; }, kScenarioWait))
+                << "made ahead: " << ReadFileBytes(mark) << ", the text: " << term;
+        }
+        EXPECT_EQ(TermText(dialog), term);
+        ClickControl(dialog, IdSearch);
+        ASSERT_TRUE(playlisttest::WaitForFile(record + ".done", kScenarioWait));
+        const WalkNow expected = WalkAtTheClick(root, term);
+        EXPECT_EQ(Control(dialog, IdCountLabel).text, expected.count);
+        EXPECT_EQ(ReadFileBytes(record + ".m3u8"), expected.playlist);
+        DWORD code = 99;
+        EXPECT_TRUE(run.WaitExit(kScenarioWait, &code));
+    }
+}
+
 }  // namespace

@@ -125,20 +125,6 @@ TEST_F(LinkTest, F1AndTheLinksDefaultActionOpenTheHelpPageAndTheDialogStays) {
     }
 }
 
-TEST_F(LinkTest, F1DuringAScanOpensThePageAndTheScanGoesOn) {
-    HWND dialog = Start(LargeTree());
-    TypeText("no such name");
-    PressKey(VK_RETURN);
-    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdSearch).text == "&Cancel"; }, 5000, 5));
-    PressKey(VK_F1);
-    ASSERT_TRUE(playlisttest::WaitForFile(record + ".tail", kWait));
-    EXPECT_EQ(Control(dialog, IdSearch).text, "&Cancel") << "the scan ended before the page was opened";
-    EXPECT_EQ(OpenedAddress(record), PLOMAK_HELP_PAGE_ADDRESS);
-    ASSERT_TRUE(WaitUntil([&] { return !Control(dialog, IdCountLabel).text.empty(); }, 60000, 5));
-    EXPECT_EQ(Control(dialog, IdCountLabel).text, "0 / " + std::to_string(kLargeTreeFiles));
-    EXPECT_EQ(ExitCode(), 0u);
-}
-
 TEST_F(LinkTest, ClickOpensTheHelpPageAndTheDialogStays) {
     const std::string tree = temp.Sub("tree", true);
     ASSERT_TRUE(WriteFileBytes(tree + "\\clip.avi", "x"));
@@ -158,19 +144,37 @@ TEST_F(LinkTest, ClickOpensTheHelpPageAndTheDialogStays) {
     EXPECT_EQ(ExitCode(), 0u);
 }
 
-TEST_F(LinkTest, ClickDuringAScanOpensThePageAndTheScanGoesOn) {
-    HWND dialog = Start(LargeTree());
-    TypeText("no such name");
-    ClickControl(dialog, IdSearch);
-    ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdSearch).text == "&Cancel"; }, 5000, 5));
-    ClickControl(dialog, IdHelpLink);
-    ASSERT_TRUE(playlisttest::WaitForFile(record + ".tail", kWait));
-    EXPECT_EQ(Control(dialog, IdSearch).text, "&Cancel") << "the scan ended before the page was opened";
-    EXPECT_TRUE(EndsWith(OpenedAddress(record), "/freeware")) << OpenedAddress(record);
-    // The scan was not cut short: every file is counted.
-    ASSERT_TRUE(WaitUntil([&] { return !Control(dialog, IdCountLabel).text.empty(); }, 60000, 5));
-    EXPECT_EQ(Control(dialog, IdCountLabel).text, "0 / " + std::to_string(kLargeTreeFiles));
-    EXPECT_EQ(ExitCode(), 0u);
+// During a scan, by key or by mouse: the page opens while the scan still runs, and the scan was
+// not cut short (every file is counted).
+TEST_F(LinkTest, OpeningThePageDuringAScanLeavesTheScanGoingOn) {
+    struct Row {
+        const char* name;
+        std::function<void(HWND)> search;
+        std::function<void(HWND)> open;
+    };
+    const Row rows[] = {
+        {"Enter, then F1", [](HWND) { PressKey(VK_RETURN); }, [](HWND) { PressKey(VK_F1); }},
+        {"a click on Search, then on the link", [](HWND dialog) { ClickControl(dialog, IdSearch); },
+         [](HWND dialog) { ClickControl(dialog, IdHelpLink); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The scan is a first run's: the walk the row before kept would give its count at once.
+        ForgetKeptWalks();
+        RemoveTree(record + ".tail");
+        HWND dialog = Start(LargeTree());
+        TypeText("no such name");
+        row.search(dialog);
+        ASSERT_TRUE(WaitUntil([&] { return Control(dialog, IdSearch).text == "&Cancel"; }, 5000, 5));
+        row.open(dialog);
+        ASSERT_TRUE(playlisttest::WaitForFile(record + ".tail", kWait));
+        EXPECT_EQ(Control(dialog, IdSearch).text, "&Cancel") << "the scan ended before the page was opened";
+        EXPECT_EQ(OpenedAddress(record), PLOMAK_HELP_PAGE_ADDRESS);
+        EXPECT_TRUE(EndsWith(OpenedAddress(record), "/freeware")) << OpenedAddress(record);
+        ASSERT_TRUE(WaitUntil([&] { return !Control(dialog, IdCountLabel).text.empty(); }, 60000, 5));
+        EXPECT_EQ(Control(dialog, IdCountLabel).text, "0 / " + std::to_string(kLargeTreeFiles));
+        EXPECT_EQ(ExitCode(), 0u);
+    }
 }
 
 }  // namespace
