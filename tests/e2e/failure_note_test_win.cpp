@@ -5,6 +5,7 @@
 #include "base/handle_win.h"
 #include "history/history_files_win.h"
 #include "history/history_win.h"
+#include "tests/e2e/debug_output_win.h"
 #include "tests/e2e/driver_win.h"
 #include "tests/e2e/scenario_win.h"
 #include "tests/history/history_files_win.h"
@@ -15,31 +16,12 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace e2e;
-
-// The debug output of the run so far.
-std::string DebugOutput() {
-    const char* file = std::getenv("PLOMAK_STDERR");
-    return file ? ReadFileBytes(file) : std::string();
-}
-
-// A note as Wine shows it in the debug channel: "plomak: ...", its backslashes doubled.
-std::string AsShown(const std::string& note) {
-    std::string shown = "\"plomak: ";
-    for (char c : note) {
-        shown += c;
-        if (c == '\\') {
-            shown += '\\';
-        }
-    }
-    return shown;
-}
 
 // A file opened by the test and held until the end: share gives what others may do meanwhile.
 UniqueFile Hold(const std::string& path, DWORD share) {
@@ -50,7 +32,7 @@ UniqueFile Hold(const std::string& path, DWORD share) {
 class FailureNotes : public history_test::FreshRoaming {
 protected:
     void SetUp() override {
-        if (!std::getenv("PLOMAK_STDERR")) {
+        if (!DebugOutput().Available()) {
             GTEST_SKIP() << "run by wine-run with its output in files, where the debug output can be read";
         }
         FreshRoaming::SetUp();
@@ -69,6 +51,7 @@ protected:
 // The lock and the folder's own history file are held by the test for the whole run (the file
 // readable, but not to be replaced), another folder's file is held with no sharing at all.
 TEST_F(FailureNotes, HeldHistoryFilesAndLockAreNotedAndTheTermIsStillRemembered) {
+    const DebugOutput debug;
     const std::string films = temp.Sub("Films", true);
     ASSERT_TRUE(WriteFileBytes(films + "\\beach.avi", "x"));
     const std::string root = films + "\\";
@@ -91,7 +74,7 @@ TEST_F(FailureNotes, HeldHistoryFilesAndLockAreNotedAndTheTermIsStillRemembered)
     ASSERT_TRUE(WaitUntil([&] { return PathExists(roaming + "plomak.002"); }, 20000));
     program.Kill();
 
-    const std::string output = DebugOutput();
+    const std::string output = debug.SinceMark();
     const struct {
         std::string note;
         bool shown;

@@ -7,6 +7,7 @@
 #include "base/ansi_win.h"
 #include "base/file_win.h"
 #include "scan/kept_walk.h"
+#include "tests/e2e/debug_output_win.h"
 #include "tests/e2e/scenario_win.h"
 #include "tests/e2e/walk_at_click_win.h"
 #include "tests/playlist/playlist_test_support_win.h"
@@ -30,24 +31,6 @@ std::string OnDisk(const std::string& folder) {
     const std::string path = handle ? WideToAnsi(FinalPath(handle.get())) : std::string();
     return path.rfind("\\\\?\\", 0) == 0 ? path.substr(4) : path;
 }
-
-// What the run's standard error got since the mark: the program's debug output when it runs with
-// WINEDEBUG=+debugstr (Wine writes it there, not to the standard error handle a child is given).
-// Empty where the run's standard error is no file (a terminal).
-class DebugOutput {
-public:
-    DebugOutput() : path_(EnvironmentValue("PLOMAK_STDERR")) { Mark(); }
-    bool Available() const { return !path_.empty(); }
-    void Mark() { mark_ = ReadFileBytes(path_).size(); }
-    std::string SinceMark() const {
-        const std::string all = ReadFileBytes(path_);
-        return all.size() > mark_ ? all.substr(mark_) : std::string();
-    }
-
-private:
-    std::string path_;
-    size_t mark_ = 0;
-};
 
 class OwnFiles : public ::testing::Test {
 protected:
