@@ -409,6 +409,7 @@ LRESULT CALLBACK AlertProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         }
     } catch (...) {
         // Nothing answers for the alert; the window's own objects are untouched.
+        NoteStoppedException("the forgotten term's alert", message);
     }
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(window, AlertProc, id);
