@@ -21,8 +21,8 @@ namespace {
 
 using namespace e2e;
 
-// Wine's request to its mount manager for a drive letter on a Unix folder (winecfg's), from its
-// ddk/mountmgr.h: no mount point removes the letter.
+// The request Wine's mount manager takes to give a drive letter to a Unix folder (what winecfg
+// sends it), laid out as the mount manager reads it: no mount point removes the letter.
 struct UnixDriveRequest {
     ULONG size;
     ULONG type;
