@@ -4,9 +4,10 @@
 // drawing is read in the test prefix whose system colours are High Contrast Black's (Wine always
 // reports high contrast off, so the palette is given here as the system would choose it).
 #include "base/shared_state.h"
+#include "tests/support/messages_win.h"
 #include "ui/canvas_win.h"
-#include "ui/decoration_win.h"
 #include "ui/decoration.h"
+#include "ui/decoration_win.h"
 #include "ui/dialog_host_win.h"
 #include "ui/main_dialog_proc_win.h"
 #include "ui/main_dialog_win.h"
@@ -48,18 +49,7 @@ SystemColours SystemColoursNow() {
             GetSysColor(COLOR_BTNFACE)};
 }
 
-// Handles what is waiting for a while, so the dialog paints.
-void Settle(DWORD ms) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < ms) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(5);
-    }
-}
+using e2e::Settle;
 
 // How often each colour occurs in a control's rectangle as the screen shows the dialog, most
 // frequent first.

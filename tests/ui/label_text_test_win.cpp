@@ -2,6 +2,7 @@
 // test runs in, read back by their pixels: a text set after others looks as that text set alone on
 // a dialog that never showed another, in today's palette and in the high-contrast one.
 #include "base/shared_state.h"
+#include "tests/support/messages_win.h"
 #include "ui/count_font_win.h"
 #include "ui/decoration_win.h"
 #include "ui/dialog_host_win.h"
@@ -20,18 +21,7 @@
 
 namespace {
 
-// Handles what is waiting for a while, so the dialog paints.
-void Settle(DWORD ms) {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < ms) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(5);
-    }
-}
+using e2e::Settle;
 
 std::vector<COLORREF> BoxOf(HWND dialog, int id) {
     RECT rect{};
