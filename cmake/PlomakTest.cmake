@@ -1,8 +1,22 @@
-# plomak_test(NAME [UTF8] SOURCES src... [LIBS lib...] [LABELS label...] [RESOURCE_LOCK lock...] [TIMEOUT seconds])
+# plomak_on_display(TEST...): tests that need a display to themselves (real input, the foreground
+# window, windows shown): ctest gives each one of the display lanes (the resource "display" of the
+# build folder's display-lanes.json) for its run, and wine-env.sh runs it in that lane's test prefix,
+# on that lane's virtual display and wineserver. As many run at once as there are lanes, never two
+# on one lane. The lanes other than the run's own come up with the display_lanes fixture.
+function(plomak_on_display)
+    foreach(test IN LISTS ARGN)
+        set_property(TEST ${test} PROPERTY RESOURCE_GROUPS "display:1")
+        set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED display_lanes)
+    endforeach()
+endfunction()
+
+# plomak_test(NAME [UTF8] [DISPLAY] SOURCES src... [LIBS lib...] [LABELS label...] [RESOURCE_LOCK lock...]
+#             [TIMEOUT seconds])
 # One GoogleTest executable, one ctest entry named <flavour>.<NAME>; cross-built ones run under Wine.
-# UTF8: the program runs with UTF-8 as its ANSI code page, as plomak.exe does.
+# UTF8: the program runs with UTF-8 as its ANSI code page, as plomak.exe does. DISPLAY: it runs on a
+# display lane (plomak_on_display).
 function(plomak_test name)
-    cmake_parse_arguments(arg "UTF8" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK;ARGS" ${ARGN})
+    cmake_parse_arguments(arg "UTF8;DISPLAY" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK;ARGS" ${ARGN})
     add_executable(${name} ${arg_SOURCES})
     if(arg_UTF8)
         plomak_utf8_code_page(${name})
@@ -17,6 +31,9 @@ function(plomak_test name)
     set_tests_properties(${testName} PROPERTIES TIMEOUT ${arg_TIMEOUT} LABELS "${PLOMAK_FLAVOUR};${arg_LABELS}")
     if(arg_RESOURCE_LOCK)
         set_tests_properties(${testName} PROPERTIES RESOURCE_LOCK "${arg_RESOURCE_LOCK}")
+    endif()
+    if(arg_DISPLAY)
+        plomak_on_display(${testName})
     endif()
 endfunction()
 
@@ -47,14 +64,15 @@ function(plomak_fuzz name)
 endfunction()
 
 # plomak_scaled_runs(NAME DPI...): the test NAME (made by plomak_test) run again in the test prefix
-# of each DPI, as <flavour>.NAME_dpiN, one at a time on the display; the prefixes come up once for
-# the run (the scaled_prefixes fixture of tests/CMakeLists.txt).
+# of each DPI, as <flavour>.NAME_dpiN, on that prefix's own display, one test at a time there (the
+# lock display-dpiN); the prefixes come up once for the run (the scaled_prefixes fixture of
+# tests/CMakeLists.txt).
 function(plomak_scaled_runs name)
     foreach(dpi IN LISTS ARGN)
         set(testName ${PLOMAK_FLAVOUR}.${name}_dpi${dpi})
         add_test(NAME ${testName} COMMAND ${name})
         set_tests_properties(${testName} PROPERTIES TIMEOUT 300 LABELS "${PLOMAK_FLAVOUR};scaled"
-                             ENVIRONMENT "PLOMAK_PREFIX_KIND=dpi${dpi}" RESOURCE_LOCK display
+                             ENVIRONMENT "PLOMAK_PREFIX_KIND=dpi${dpi}" RESOURCE_LOCK display-dpi${dpi}
                              FIXTURES_REQUIRED scaled_prefixes)
     endforeach()
 endfunction()

@@ -3,8 +3,15 @@
 # PLOMAK_PREFIX_KIND: "test" (app data redirected per run through PLOMAK_APPDATA), "user" (plain prefix for
 # ./run), or "dpiN": a test prefix whose display has N dots per inch (120 is 125 %, 144 is 150 %, 192 is 200 %);
 # "dpiNhc" is the same in High Contrast Black's colours; "ja" is a test prefix of a Japanese system (its legacy code
-# page 932), for the history that earlier programs wrote there.
+# page 932), for the history that earlier programs wrote there; "laneN" is a display lane, a test prefix as "test" is,
+# with a display of its own, for the display-bound tests that run beside those of the other lanes.
 : "${PLOMAK_WINE_ROOT:?PLOMAK_WINE_ROOT must name a folder inside the build folder}"
+# A display-bound test runs in the lane ctest gave it (its resource "display": "test" or laneN),
+# unless it names a prefix of its own.
+if [ -z "${PLOMAK_PREFIX_KIND:-}" ] && [ -n "${CTEST_RESOURCE_GROUP_0_DISPLAY:-}" ]; then
+    PLOMAK_PREFIX_KIND=${CTEST_RESOURCE_GROUP_0_DISPLAY#id:}
+    PLOMAK_PREFIX_KIND=${PLOMAK_PREFIX_KIND%%,*}
+fi
 : "${PLOMAK_PREFIX_KIND:=test}"
 export WINEPREFIX="$PLOMAK_WINE_ROOT/prefix-$PLOMAK_PREFIX_KIND"
 export WINEARCH=win64
@@ -19,8 +26,9 @@ else
     export LC_ALL=C.UTF-8 LANG=C.UTF-8
 fi
 unset LANGUAGE
-# A scaled or Japanese test prefix has a virtual display of its own while tools/scaled-prefixes keeps it up: Wine
-# desktops of several prefixes on one display have been seen to keep a test's process from ending.
+# A scaled or Japanese test prefix and a display lane have a virtual display of their own while tools/scaled-prefixes
+# keeps them up: Wine desktops of several prefixes on one display have been seen to keep a test's process from ending,
+# and real input and the foreground window are the display's.
 if [ -f "$PLOMAK_WINE_ROOT/.display-$PLOMAK_PREFIX_KIND" ]; then
     export DISPLAY
     DISPLAY=$(cat "$PLOMAK_WINE_ROOT/.display-$PLOMAK_PREFIX_KIND")
@@ -29,7 +37,7 @@ fi
 # True for the prefixes the tests run in.
 plomak_test_prefix() {
     case $PLOMAK_PREFIX_KIND in
-        test|dpi[0-9]*|ja) return 0 ;;
+        test|dpi[0-9]*|ja|lane[0-9]*) return 0 ;;
         *) return 1 ;;
     esac
 }
@@ -132,10 +140,16 @@ plomak_ensure_display() {
             kill -0 "$PLOMAK_XVFB_PID" 2>/dev/null || break
             sleep 0.05
         done
-        if [ -e "/tmp/.X11-unix/X$n" ]; then
+        # Another server may have taken the number first (a virtual display started at the same
+        # time, of this run or another): the lock file names the one that holds it.
+        if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$PLOMAK_XVFB_PID" 2>/dev/null &&
+            [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$PLOMAK_XVFB_PID" ]; then
             export DISPLAY=":$n"
             return 0
         fi
+        kill "$PLOMAK_XVFB_PID" 2>/dev/null
+        wait "$PLOMAK_XVFB_PID" 2>/dev/null
+        PLOMAK_XVFB_PID=""
     done
     echo "could not start a virtual X display" >&2
     return 1
@@ -164,7 +178,7 @@ plomak_end_prefix() {
     fi
 }
 
-# Ends the test prefix of that kind (dpiN, ja) as tools/scaled-prefixes keeps it up: its server and
+# Ends the test prefix of that kind (dpiN, ja, laneN) as tools/scaled-prefixes keeps it up: its server and
 # its own virtual display.
 plomak_end_kept_prefix() {
     local xvfb="$PLOMAK_WINE_ROOT/.xvfb-$1"

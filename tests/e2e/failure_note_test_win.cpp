@@ -70,8 +70,11 @@ TEST_F(FailureNotes, HeldHistoryFilesAndLockAreNotedAndTheTermIsStillRemembered)
     EXPECT_EQ(OfferedTerms(dialog), std::vector<std::string>{"Old"});
     TypeText("beach");
     ClickControl(dialog, IdSearch);
-    // The edit waits for the lock (5 s), then goes on without it.
-    ASSERT_TRUE(WaitUntil([&] { return PathExists(roaming + "plomak.002"); }, 20000));
+    // The edit waits for the lock (5 s), then goes on without it. Until the new file has been moved
+    // into place its name may be the mover's empty probe, which a kill then takes away again: the
+    // program is ended only once the file holds the term.
+    const std::string created = roaming + "plomak.002";
+    ASSERT_TRUE(WaitUntil([&] { return ReadHistoryFile(created).find("beach") != std::string::npos; }, 20000));
     program.Kill();
 
     const std::string output = debug.SinceMark();
@@ -90,7 +93,7 @@ TEST_F(FailureNotes, HeldHistoryFilesAndLockAreNotedAndTheTermIsStillRemembered)
     for (const auto& row : notes) {
         EXPECT_EQ(output.find(AsShown(row.note)) != std::string::npos, row.shown) << row.note << "\n" << output;
     }
-    EXPECT_NE(ReadHistoryFile(roaming + "plomak.002").find("beach"), std::string::npos);
+    EXPECT_NE(ReadHistoryFile(created).find("beach"), std::string::npos);
 }
 
 }  // namespace
