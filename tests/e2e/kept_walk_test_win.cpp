@@ -103,17 +103,9 @@ protected:
     // got is at record + ".m3u8".
     void SearchAtOnce(const std::string& root, const std::string& term, const std::string& record) {
         ShortWaitProgram run(temp.Sub("bin"));
-        ASSERT_TRUE(run.Start("\"" + root + "\"", cwd,
-                              {{"PLOMAK_LAUNCHER_RECORD", record}, {"PLOMAK_TEST_REMOVAL_WAIT_MS", "200"}}));
-        HWND dialog = WaitForReadyDialog(run.Pid(), kScenarioWait);
-        ASSERT_NE(dialog, nullptr);
-        TypeText(term);
-        ClickControl(dialog, IdSearch);
-        ASSERT_TRUE(playlisttest::WaitForFile(record + ".done", kScenarioWait));
-        shownCount = Control(dialog, IdCountLabel).text;
-        DWORD code = 99;
-        EXPECT_TRUE(run.WaitExit(kScenarioWait, &code));
-        EXPECT_EQ(code, 0u);
+        LauncherRun launcher(record);
+        launcher.removalWaitMs = 200;
+        shownCount = SearchOnceAndEnd(run, root, cwd, term, launcher);
     }
 
     TempDir temp;

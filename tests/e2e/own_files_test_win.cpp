@@ -55,18 +55,10 @@ protected:
                                   (temp.Sub("bin " + std::to_string(runs)) + "\\AES256.DLL").c_str(), FALSE));
         }
         const std::string record = temp.Sub("record " + std::to_string(runs));
-        ASSERT_TRUE(run.Start("\"" + root + "\"", cwd,
-                              {{"PLOMAK_LAUNCHER_RECORD", record}, {"PLOMAK_TEST_REMOVAL_WAIT_MS", "200"},
-                               {"WINEDEBUG", "+debugstr"}}));
-        HWND dialog = WaitForReadyDialog(run.Pid(), kScenarioWait);
-        ASSERT_NE(dialog, nullptr);
-        TypeText(term);
-        ClickControl(dialog, IdSearch);
-        ASSERT_TRUE(playlisttest::WaitForFile(record + ".done", kScenarioWait));
-        shown = Control(dialog, IdCountLabel).text;
-        DWORD code = 99;
-        EXPECT_TRUE(run.WaitExit(kScenarioWait, &code));
-        EXPECT_EQ(code, 0u);
+        LauncherRun launcher(record);
+        launcher.removalWaitMs = 200;
+        launcher.more = {{"WINEDEBUG", "+debugstr"}};
+        shown = SearchOnceAndEnd(run, root, cwd, term, launcher);
     }
 
     TempDir temp;

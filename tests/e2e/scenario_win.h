@@ -78,6 +78,24 @@ inline HWND StartWithRecord(Program& program, const std::string& folder, const s
     return StartWithRecord(program, folder, currentDirectory, LauncherRun{record});
 }
 
+// A search as soon as the term box is there: the term typed, Search clicked; then the launcher's
+// record and the program's end, with exit code 0. Returns the count the dialog showed.
+inline std::string SearchOnceAndEnd(Program& program, const std::string& folder, const std::string& currentDirectory,
+                                    const std::string& term, const LauncherRun& run) {
+    HWND dialog = StartWithRecord(program, folder, currentDirectory, run);
+    if (!dialog) {
+        return {};
+    }
+    TypeText(term);
+    ClickControl(dialog, IdSearch);
+    EXPECT_TRUE(playlisttest::WaitForFile(run.record + ".done", kScenarioWait));
+    const std::string shown = Control(dialog, IdCountLabel).text;
+    DWORD code = 99;
+    EXPECT_TRUE(program.WaitExit(kScenarioWait, &code));
+    EXPECT_EQ(code, 0u);
+    return shown;
+}
+
 // The exit code once the program has ended (99 when it did not end in time).
 inline DWORD ExitCodeOf(Program& program) {
     DWORD code = 99;
