@@ -119,7 +119,7 @@ bool IsDefinedBySystem(unsigned codePage, std::string_view text) {
         return true;
     }
     if (codePage == 0 || codePage == CP_UTF8) {
-        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        return IsAscii(text);
     }
     const int length =
         MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);

@@ -1,5 +1,7 @@
 #include "base/code_page.h"
 
+#include "base/utf8.h"
+
 #include <cstdint>
 
 namespace {
@@ -74,15 +76,6 @@ bool IsDefinedIn1252(std::string_view text) {
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
             return false;
         }
     }

@@ -70,6 +70,15 @@ constexpr char16_t kEscapeBase = 0xDC00;
 
 }  // namespace
 
+bool IsAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool IsValidUtf8(std::string_view text) {
     size_t length = 0;
     for (size_t at = 0; at < text.size(); at += length) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// Only bytes below 0x80: the same text in UTF-8 and in every code page the program meets.
+bool IsAscii(std::string_view text);
+
 // Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates,
 // nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);

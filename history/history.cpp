@@ -2,6 +2,7 @@
 
 #include "base/ansi.h"
 #include "base/path.h"
+#include "base/utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,10 +18,6 @@ HistoryRecordFields ParseHistoryRecord(std::string_view record) {
 }
 
 namespace {
-
-bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 bool IsMarked(std::string_view stored) { return stored.substr(0, kUtf8RecordMarker.size()) == kUtf8RecordMarker; }
 
