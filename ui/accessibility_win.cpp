@@ -1,5 +1,6 @@
 #include "ui/accessibility_win.h"
 
+#include "base/ansi_win.h"
 #include "base/failure_note_win.h"
 #include "ui/control_table.h"
 
@@ -289,13 +290,6 @@ void Rename(HWND control, const std::wstring& name) {
     Describe(control, std::move(facts));
 }
 
-std::wstring Wide(const std::string& text) {
-    const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring words(static_cast<size_t>(wide), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), words.data(), wide);
-    return words;
-}
-
 void MakeLive(HWND label, LONG setting) {
     if (!PropServices || !label) {
         return;
@@ -382,7 +376,7 @@ bool RaiseNotification(HWND window, const std::wstring& words, int processing, c
 }  // namespace
 
 void AnnounceResult(HWND dialog, const std::string& sentence) {
-    const std::wstring words = Wide(sentence);
+    const std::wstring words = AnsiToWide(sentence);
     HWND countLabel = GetDlgItem(dialog, IdCountLabel);
     Rename(countLabel, words);
     AnnounceLiveText(countLabel);
@@ -421,7 +415,7 @@ LRESULT CALLBACK AlertProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 void AnnouncePolitely(HWND window, const std::string& text, const wchar_t* activity) {
     constexpr int kNotificationProcessingAll = 2;  // NotificationProcessing_All: each is spoken, none cuts in
-    std::wstring words = Wide(text);
+    std::wstring words = AnsiToWide(text);
     if (RaiseNotification(window, words, kNotificationProcessingAll, activity)) {
         return;
     }
