@@ -2,9 +2,9 @@
 
 #include "base/ansi.h"
 #include "base/ansi_win.h"
+#include "base/failure_note_win.h"
 #include "base/handle_win.h"
 #include "base/path.h"
-#include "base/failure_note_win.h"
 #include "base/system_win.h"
 
 #include <aclapi.h>
@@ -438,13 +438,7 @@ std::string NotOwnFolder(const std::string& folder, DWORD* error, bool ownerToo)
     }
     // The path the system gives the folder has every link on the way resolved (Wine: the Unix path
     // with its links resolved, in the drive's form); the path as given, made full, has none.
-    std::wstring full(MAX_PATH, L'\0');
-    DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length >= full.size()) {
-        full.resize(length);
-        length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    }
-    full.resize(length < full.size() ? length : 0);
+    std::wstring full = FullPathOf(path);
     const std::wstring final = WithoutLongPrefix(FinalPath(handle.get()));
     if (full.empty() || final.empty()) {
         *error = GetLastError();

@@ -38,12 +38,12 @@ bool IsSystemForm(std::string_view path) {
            IsSeparator(path[3]);
 }
 
+}  // namespace
+
 std::wstring FullPathOf(const std::wstring& path) {
     return GrowingText(
         [&path](wchar_t* buffer, DWORD size) { return GetFullPathNameW(path.c_str(), size, buffer, nullptr); });
 }
-
-}  // namespace
 
 std::string ExecutablePath() {
     // In UTF-16: the ANSI form is cut at the buffer's size in bytes, before a UTF-8 path ends.

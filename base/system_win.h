@@ -18,6 +18,8 @@ std::string ExecutableName();
 std::string LocalAppDataFolder();
 // The current directory, as the system gives it (a root keeps its backslash, other folders have none).
 std::string CurrentDirectory();
+// The path as GetFullPathNameW makes it full, at any length; empty when the system cannot.
+std::wstring FullPathOf(const std::wstring& path);
 // The folder as an absolute path, as the system makes it (GetFullPathNameW: from the current
 // directory, or from its drive's own current folder for "D:x"), ending in exactly one backslash. A
 // folder in the "\\?\" or "\\.\" form is the system's already and is kept as given (the system
