@@ -18,7 +18,14 @@ bool StartsWith(std::string_view text, std::string_view start) { return text.sub
 
 bool HasDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+// The text with "/" read as "\\", as the system reads it before anything else.
+std::string WithBackslashes(std::string_view text) {
+    std::string path(text);
+    for (char& c : path) {
+        c = c == '/' ? '\\' : c;
+    }
+    return path;
+}
 
 // How many leading bytes of an absolute path the names below it cannot climb above: "D:\" or
 // "\\server\share\"; 0 for a relative path.
@@ -46,7 +53,7 @@ std::string FromCurrentDirectory(std::string_view path, std::string_view current
     const std::string current = FolderWithOneBackslash(currentDirectory);
     if (HasDrive(path)) {
         // Only the current directory's own drive has a current folder that this text can know.
-        if (HasDrive(current) && UpperAscii(current[0]) == UpperAscii(path[0])) {
+        if (HasDrive(current) && AsciiLower(current[0]) == AsciiLower(path[0])) {
             return current + std::string(path.substr(2));
         }
         return std::string(path.substr(0, 2)) + "\\" + std::string(path.substr(2));
@@ -161,16 +168,8 @@ std::vector<std::string> ParentFolders(std::string_view path) {
 }
 
 std::string AbsoluteFolder(std::string_view folder, std::string_view currentDirectory) {
-    // The system reads "/" as "\\" before anything else, the root's own separators included.
-    std::string path(folder);
-    for (char& c : path) {
-        c = c == '/' ? '\\' : c;
-    }
-    std::string current(currentDirectory);
-    for (char& c : current) {
-        c = c == '/' ? '\\' : c;
-    }
-    return Ordinary(FromCurrentDirectory(path, current));
+    // Every "/" is a "\\", the root's own separators included.
+    return Ordinary(FromCurrentDirectory(WithBackslashes(folder), WithBackslashes(currentDirectory)));
 }
 
 bool HasNameTheSystemTrims(std::string_view path) {
