@@ -2,6 +2,7 @@
 // wine-run names in PLOMAK_STDERR): the test runs itself again with the debug channel on, and that
 // run notes; each line as Wine shows it, its backslashes doubled.
 #include "base/failure_note_win.h"
+#include "tests/support/files_win.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,6 @@
 namespace {
 
 constexpr char kNotingRun[] = "PLOMAK_NOTING_RUN";
-
-std::string ReadAll(const char* path) {
-    std::string bytes;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return bytes;
-    }
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        bytes.append(buffer, got);
-    }
-    CloseHandle(file);
-    return bytes;
-}
 
 // What the noting run notes, in order.
 void Note() {
@@ -76,7 +61,7 @@ TEST(FailureNote, LinesAsADebugViewerSeesThem) {
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
 
-    const std::string shown = ReadAll(output);
+    const std::string shown = e2e::ReadFileBytes(output);
     const std::vector<std::string> lines = {
         R"("plomak: nothing more\n")",
         R"("plomak: on a path: C:\\x y\\plomak.001\n")",
