@@ -1,6 +1,6 @@
 # The version resource of both binaries, and what makes a release build folder (PLOMAK_RELEASE):
-# binaries that depend on neither the folders they were built in nor the time, stripped after the
-# link with their debug information kept beside them, and the zip.
+# binaries that depend on neither the folders they were built in nor the time, and the zip; and
+# the binaries of every build stripped after the link, their debug information kept beside them.
 
 if(WIN32)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/version_info.rc.in ${CMAKE_BINARY_DIR}/generated/version_info.rc @ONLY)
@@ -26,22 +26,22 @@ if(PLOMAK_RELEASE)
     configure_file(${CMAKE_SOURCE_DIR}/docs/windows-readme.txt.in ${CMAKE_BINARY_DIR}/generated/README.txt @ONLY)
 endif()
 
-# plomak_release_binary(target): in a release folder, the linked file is stripped in place and its
-# debug information goes to <file>.debug beside it, named in the file's .gnu_debuglink section
-# (gdb finds it there and checks its CRC). Elsewhere nothing changes.
-function(plomak_release_binary target)
-    if(PLOMAK_RELEASE)
-        set(file $<TARGET_FILE_NAME:${target}>)
-        # objcopy and strip write the current time into the PE header of every file they write,
-        # unless SOURCE_DATE_EPOCH names one: 0, as the link left it.
-        set(at ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0)
-        add_custom_command(TARGET ${target} POST_BUILD
-            COMMAND ${at} ${CMAKE_OBJCOPY} --only-keep-debug ${file} ${file}.debug
-            COMMAND ${at} ${CMAKE_STRIP} --strip-all ${file}
-            COMMAND ${at} ${CMAKE_OBJCOPY} --add-gnu-debuglink=${file}.debug ${file}
-            WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
-            VERBATIM)
-    endif()
+# plomak_shipped_binary(target): the linked file is stripped in place and its debug information
+# goes to <file>.debug beside it, named in the file's .gnu_debuglink section (gdb finds it there
+# and checks its CRC). In every build, not only a release's: what the tests and the benchmarks run
+# is then the file as shipped, which Wine maps without the debug sections (some 12 MB, read whole
+# into memory at every start, since the sections are not aligned to pages in the file).
+function(plomak_shipped_binary target)
+    set(file $<TARGET_FILE_NAME:${target}>)
+    # objcopy and strip write the current time into the PE header of every file they write,
+    # unless SOURCE_DATE_EPOCH names one: 0, as a release's link leaves it.
+    set(at ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${at} ${CMAKE_OBJCOPY} --only-keep-debug ${file} ${file}.debug
+        COMMAND ${at} ${CMAKE_STRIP} --strip-all ${file}
+        COMMAND ${at} ${CMAKE_OBJCOPY} --add-gnu-debuglink=${file}.debug ${file}
+        WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+        VERBATIM)
 endfunction()
 
 # The release_zip target: the zip of both binaries and the Windows README, and SHA256SUMS beside it.
