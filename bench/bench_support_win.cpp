@@ -5,7 +5,6 @@
 #include "base/system_win.h"
 #include "scan/folder_walk_win.h"
 #include "scan/scan_win.h"
-#include "tests/e2e/driver_win.h"
 #include "ui/scanning_state_win.h"
 
 #include <windows.h>
@@ -17,6 +16,23 @@
 namespace {
 
 bool IsDot(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+
+// The first visible top-level window of the thread, asked in as few requests as can be: every
+// request of this poll waits in the one server that the measured program waits in too.
+HWND VisibleWindowOfThread(DWORD thread) {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM lParam) WINAPI -> BOOL {
+            if (!IsWindowVisible(window)) {
+                return TRUE;
+            }
+            *reinterpret_cast<HWND*>(lParam) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
 
 }  // namespace
 
@@ -54,13 +70,15 @@ double MsToWindow(const std::string& exe, const std::string& commandLine, const 
         return -1;
     }
     HWND window = nullptr;
+    // Each look is a request or two to the server, once a millisecond: a tighter look at every
+    // window of the desktop made each start some 15 ms slower, plomak's and the empty program's alike.
     while (BenchNow() - start < 20) {
-        window = e2e::FindTopWindow(info.dwProcessId, nullptr, nullptr);
+        window = VisibleWindowOfThread(info.dwThreadId);
         if (window && (!ready || ready(window))) {
             break;
         }
         window = nullptr;
-        Sleep(0);
+        Sleep(1);
     }
     const double elapsed = (BenchNow() - start) * 1e3;
     if (window) {

@@ -19,9 +19,9 @@ void BareList(const std::string& folder, bool basic, Listed& out);
 // Seconds of the performance counter.
 double BenchNow();
 
-// Milliseconds from CreateProcess of the command line to a visible top-level window of the process
-// that is ready (any such window when ready is empty); -1 when none comes within 20 s. The window
-// is closed and the process waited for (ended after 10 s) afterwards.
+// Milliseconds from CreateProcess of the command line to a visible top-level window of the
+// process's first thread that is ready (any such window when ready is empty); -1 when none comes
+// within 20 s. The window is closed and the process waited for (ended after 10 s) afterwards.
 double MsToWindow(const std::string& exe, const std::string& commandLine,
                   const std::function<bool(HWND)>& ready = {});
 
