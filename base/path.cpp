@@ -4,6 +4,20 @@
 
 namespace {
 
+// True when a and b are alike byte for byte once each byte is folded.
+template <typename Fold>
+bool SameFolded(std::string_view a, std::string_view b, Fold fold) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string WithOneTrailing(std::string_view folder, std::string_view separators) {
     size_t end = folder.size();
     while (end > 0 && separators.find(folder[end - 1]) != std::string_view::npos) {
@@ -13,10 +27,6 @@ std::string WithOneTrailing(std::string_view folder, std::string_view separators
     result += '\\';
     return result;
 }
-
-bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
-
-bool HasDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
 
 // The text with "/" read as "\\", as the system reads it before anything else.
 std::string WithBackslashes(std::string_view text) {
@@ -112,16 +122,16 @@ std::string_view FolderOf(std::string_view path) {
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return SameFolded(a, b, [](char c) { return AsciiLower(c); });
 }
+
+bool SamePathIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return SameFolded(a, b, [](char c) { return c == '/' ? '\\' : AsciiLower(c); });
+}
+
+bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+bool HasDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
 
 std::string TrimSpaces(std::string_view text) {
     const size_t first = text.find_first_not_of(' ');

@@ -24,8 +24,15 @@ std::string FileNameWithoutExtension(std::string_view path);
 // The ASCII capital letters as small ones; every other byte as it is.
 char AsciiLower(char c);
 // True when the two names are the same but for the case of ASCII letters, as the file system
-// compares names (and the history its folders).
+// compares names.
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
+// As SameIgnoringAsciiCase, with "/" also taken for "\", as the system reads a path: one folder
+// given either way is one folder.
+bool SamePathIgnoringAsciiCase(std::string_view a, std::string_view b);
+// True when the text begins with start.
+bool StartsWith(std::string_view text, std::string_view start);
+// True when the path begins with a drive ("D:").
+bool HasDrive(std::string_view path);
 // The folder as an absolute path in the ordinary form, as the system makes a path absolute from the
 // current directory (GetFullPathNameW): "/" taken for "\", runs of separators one, "." and ".."
 // names resolved (never above "D:\" or "\\server\share\"), exactly one trailing backslash.

@@ -66,8 +66,7 @@ std::string FullFolderPath(std::string_view folder) {
     const bool trims = HasNameTheSystemTrims(folder);
     // For a name the system would cut, the system gives only what the folder hangs from: the
     // current directory, or for "D:x" the current folder of D:.
-    const bool onDrive = folder.size() >= 2 && folder[1] == ':';
-    const std::wstring full = FullPathOf(trims ? (onDrive ? wide.substr(0, 2) : std::wstring(L".")) : wide);
+    const std::wstring full = FullPathOf(trims ? (HasDrive(folder) ? wide.substr(0, 2) : std::wstring(L".")) : wide);
     if (full.empty()) {
         NoteFailure("GetFullPathNameW failed, the folder is searched as given", folder, GetLastError());
         return FolderWithOneSeparator(folder);

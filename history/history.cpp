@@ -130,19 +130,8 @@ int FirstFreeNumber(const std::vector<int>& numbers, int from) {
     return n;
 }
 
-bool FolderMatches(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    // The system takes "/" for "\\": one folder given either way is one record.
-    const auto fold = [](char c) { return c == '/' ? '\\' : AsciiLower(c); };
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+// One folder given with either separator is one record.
+bool FolderMatches(std::string_view a, std::string_view b) { return SamePathIgnoringAsciiCase(a, b); }
 
 int FindFolder(const std::vector<std::string>& folders, std::string_view folder) {
     for (size_t i = 0; i < folders.size(); ++i) {

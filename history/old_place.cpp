@@ -1,5 +1,6 @@
 #include "history/old_place.h"
 
+#include "base/path.h"
 #include "history/history.h"
 
 namespace {
@@ -9,9 +10,6 @@ constexpr std::string_view kEnd = ".tmp";
 constexpr size_t kTagDigits = 8;
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-// As the file system compares names: the ASCII letters in either case.
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) { return FolderMatches(a, b); }
 
 }  // namespace
 
@@ -35,7 +33,8 @@ std::optional<int> BringInTemporaryNumber(std::string_view name) {
     const std::string_view marker = name.substr(history.size(), kMarker.size());
     const std::string_view tag = name.substr(history.size() + kMarker.size(), kTagDigits);
     const std::string_view end = name.substr(name.size() - kEnd.size());
-    if (!EqualsIgnoringAsciiCase(marker, kMarker) || !EqualsIgnoringAsciiCase(end, kEnd)) {
+    // As the file system compares names: the ASCII letters in either case.
+    if (!SameIgnoringAsciiCase(marker, kMarker) || !SameIgnoringAsciiCase(end, kEnd)) {
         return std::nullopt;
     }
     for (const char c : tag) {

@@ -16,10 +16,6 @@ bool IsUnreserved(char c) {
 constexpr std::string_view kLongPrefix = "\\\\?\\";
 constexpr std::string_view kLongSharePrefix = "\\\\?\\UNC\\";
 
-bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
-
-bool HasDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
-
 // The UTF-8 bytes of a path, or of the rest of one when they do not start it, as a file address
 // writes them.
 void AppendEscaped(std::string& uri, std::string_view utf8, bool pathStart) {
