@@ -394,9 +394,10 @@ void ForEachOwnFile(const std::string& folder, const std::string& pattern,
 
 void RemoveLeftovers(const std::string& folder, const std::string& pattern,
                      const std::function<bool(std::string_view name)>& isLeftover, const std::function<bool()>& mayRemove) {
+    const std::wstring wideFolder = AnsiToWide(folder);
     std::vector<std::wstring> leftovers;
     ForEachOwnFile(folder, pattern, isLeftover, [&](const std::string&, const WIN32_FIND_DATAW& entry) {
-        leftovers.push_back(AnsiToWide(folder) + entry.cFileName);
+        leftovers.push_back(wideFolder + entry.cFileName);
     });
     if (leftovers.empty() || (mayRemove && !mayRemove())) {
         return;

@@ -4,7 +4,6 @@
 #include "base/ansi_win.h"
 #include "base/failure_note_win.h"
 #include "base/file_win.h"
-#include "base/handle_win.h"
 #include "base/path.h"
 #include "base/system_win.h"
 #include "cipher/cipher_import_win.h"

@@ -33,11 +33,8 @@ void ClearReadOnly(const std::wstring& path) {
 // Removes what a copy killed before its rename left in the roaming folder. A temporary that a running
 // copy still writes is held open without delete sharing, so its delete fails and it stays.
 void RemoveLeftTemporaries(const std::string& roaming) {
-    ForEachFileName(roaming, std::string(kHistoryFilePrefix) + "*.tmp", [&](const std::string& name, const WIN32_FIND_DATAW&) {
-        if (BringInTemporaryNumber(name)) {
-            DeleteOwnFile(AnsiToWide(roaming + name));
-        }
-    });
+    RemoveLeftovers(roaming, std::string(kHistoryFilePrefix) + "*.tmp",
+                    [](std::string_view name) { return BringInTemporaryNumber(name).has_value(); });
 }
 
 // True for a file that can be read but holds no record (empty, half written or damaged, or another

@@ -7,6 +7,7 @@
 #include "base/path.h"
 #include "base/shared_state.h"
 #include "base/system_win.h"
+#include "playlist/no_player.h"
 #include "playlist/playlist_name.h"
 #include "playlist/playlist_text.h"
 

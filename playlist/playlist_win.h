@@ -5,7 +5,6 @@
 #include "base/file_win.h"
 #include "base/handle_win.h"
 #include "base/system_win.h"
-#include "playlist/no_player.h"
 #include "scan/path_store.h"
 
 #include <windows.h>
