@@ -1,6 +1,6 @@
 #include "scan/folder_walk_win.h"
 
-#include "base/file_win.h"
+#include "base/handle_win.h"
 #include "scan/tree_walk_win.h"
 #include "scan/walk_check_win.h"
 #include "scan/walk_update_win.h"

@@ -7,6 +7,7 @@
 #include "base/path.h"
 #include "base/system_win.h"
 #include "cipher/cipher_import_win.h"
+#include "scan/directory_reader_win.h"
 
 #include <windows.h>
 
@@ -26,12 +27,6 @@ uint64_t WriteNumber() {
     GetSystemTimeAsFileTime(&time);
     return (FileTimeCount(time) * 1000003ULL) ^ static_cast<uint64_t>(now.QuadPart) ^
            (static_cast<uint64_t>(GetCurrentProcessId()) << 40) ^ (++count << 20);
-}
-
-uint64_t TimeNow() {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    return FileTimeCount(now);
 }
 
 // Sets the kept walk's last-write time, the time it was last used, when it is a file of the
@@ -85,7 +80,7 @@ void TidyKeptWalks(const std::string& folder, uint64_t startedAt) {
         files.push_back({name, (static_cast<uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow,
                          FileTimeCount(entry.ftLastWriteTime)});
     });
-    const uint64_t now = TimeNow();
+    const uint64_t now = SystemTimeNow();
     for (const KeptFileStamp& file : files) {
         if (file.written > now) {
             MarkUsed(folder + file.name, startedAt);
@@ -193,7 +188,7 @@ bool KeptOriginOf(const std::string& folder, KeptWalkOrigin& origin) {
 KeptWriteResult WriteKeptWalk(const std::string& keptFolder, const KeptWalkOrigin& origin, const PathStore& entries,
                               const std::vector<WalkedFolder>& folders) {
     ErrorModeGuard quiet;
-    const uint64_t startedAt = TimeNow();
+    const uint64_t startedAt = SystemTimeNow();
     KeptWriteResult result;
     if (!MakeKeptFolder(keptFolder) || !OwnKeptFolder(keptFolder)) {
         return result;
@@ -231,7 +226,7 @@ KeptWriteResult WriteKeptWalk(const std::string& keptFolder, const KeptWalkOrigi
 void TouchKeptWalk(const std::string& keptFolder, const std::string& folder) {
     ErrorModeGuard quiet;
     if (OwnKeptFolder(keptFolder)) {
-        MarkUsed(keptFolder + KeptWalkFileName(folder), TimeNow());
+        MarkUsed(keptFolder + KeptWalkFileName(folder), SystemTimeNow());
     }
 }
 

@@ -1,6 +1,6 @@
 #include "scan/walk_update_win.h"
 
-#include "base/file_win.h"
+#include "base/handle_win.h"
 
 #include <windows.h>
 
