@@ -62,15 +62,10 @@ bool DefineDrive(char letter, const std::string& unixFolder) {
 // program but cannot wait for it).
 bool RunUnix(const std::string& command, const std::string& marker) {
     DeleteFileA(marker.c_str());
-    std::string line = "Z:\\bin\\sh -c \"" + command + " && touch '" + testfiles::UnixPath(marker) + "'\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!testfiles::StartUnixProgram("Z:\\bin\\sh -c \"" + command + " && touch '" + testfiles::UnixPath(marker) +
+                                     "'\"")) {
         return false;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     return WaitUntil([&] { return PathExists(marker); }, 20000, 20);
 }
 

@@ -437,25 +437,11 @@ struct FullKeptFolder {
 // Gives the folder to the Unix user nobody, which Wine shows as another owner; false when that
 // cannot be done (not root). Wine starts a Unix program but cannot wait for it: polls.
 bool GiveToNobody(const std::string& folder) {
-    std::string command = "Z:\\bin\\chown nobody \"" + UnixPath(folder) + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!StartUnixProgram("Z:\\bin\\chown nobody \"" + UnixPath(folder) + "\"")) {
         return false;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     DWORD error = 0;
     return e2e::WaitUntil([&] { return !NotOwnFolder(folder + "\\", &error).empty(); }, 5000, 20);
-}
-
-FILETIME FileTimeFromNow(long long seconds) {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
-    time.QuadPart += static_cast<ULONGLONG>(seconds * 10000000LL);
-    return {time.LowPart, time.HighPart};
 }
 
 void SetWritten(const std::string& path, const FILETIME& time) {

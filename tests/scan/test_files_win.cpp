@@ -103,18 +103,31 @@ std::string UnixPath(const std::string& windowsPath) {
     return unix;
 }
 
-namespace {
-
-// Wine starts a Unix program when given one, but cannot wait for it: polls until the path is there
-// (or gone).
-void RunUnixUntil(std::string command, const std::string& path, bool there) {
+bool StartUnixProgram(std::string command) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    Require(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process),
-            "cannot start " + command);
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    return true;
+}
+
+FILETIME FileTimeFromNow(long long seconds) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart += static_cast<ULONGLONG>(seconds * 10000000LL);
+    return {time.LowPart, time.HighPart};
+}
+
+namespace {
+
+// Wine cannot wait for a Unix program: polls until the path is there (or gone).
+void RunUnixUntil(const std::string& command, const std::string& path, bool there) {
+    Require(StartUnixProgram(command), "cannot start " + command);
     for (int i = 0; i < 1000; ++i) {
         WIN32_FIND_DATAW entry;
         const bool found = UniqueFind(FindFirstFileW(LongForm(path).c_str(), &entry)).valid();
@@ -303,11 +316,7 @@ bool DrainMessages() {
 }
 
 void AgeFolders(const std::string& root) {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
-    time.QuadPart -= 3600ULL * 10000000ULL;
-    const FILETIME past{time.LowPart, time.HighPart};
+    const FILETIME past = FileTimeFromNow(-3600);
     std::function<void(const std::wstring&)> age = [&](const std::wstring& folder) {
         WIN32_FIND_DATAW entry;
         UniqueFind find(FindFirstFileW((folder + L"*").c_str(), &entry));

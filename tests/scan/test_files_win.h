@@ -30,6 +30,11 @@ void MakeUnixLink(const std::string& linkPath, const std::string& target);
 // Removes the link itself, as `rm` does. (Wine's own delete of a link to a file deletes its target.)
 void RemoveUnixLink(const std::string& linkPath);
 std::string UnixPath(const std::string& windowsPath);
+// Starts a Unix program (Wine starts one when given one, but cannot wait for it); false when it
+// could not be started.
+bool StartUnixProgram(std::string command);
+// The time the given seconds from now (before it when negative).
+FILETIME FileTimeFromNow(long long seconds);
 
 // The kinds of link a user's file or folder can sit behind, made at linkPath (its folder must
 // exist) to lead to target: a Unix link to a file, to a folder, one whose file is gone (Wine then
