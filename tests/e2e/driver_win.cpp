@@ -138,6 +138,10 @@ Program::Program(const std::string& folder, const std::string& built) : folder_(
     }
 }
 
+bool Program::PlaceCipherBeside() const {
+    return CopyFileA((BuiltProgramFolder() + "\\AES256.DLL").c_str(), (folder_ + "\\AES256.DLL").c_str(), FALSE) != FALSE;
+}
+
 Program::Program(const std::string& folder, AsFound) : folder_(folder) {}
 
 Program::~Program() {

@@ -41,6 +41,9 @@ public:
     Program& operator=(const Program&) = delete;
 
     const std::string& Folder() const { return folder_; }
+    // Copies the built AES256.DLL beside the program, as the release has it: for a program copied
+    // from a folder without one (the test build's). False when the copy fails.
+    bool PlaceCipherBeside() const;
     std::string ExePath() const { return folder_ + "\\plomak.exe"; }
 
     // Starts it with the command line "<quoted exe path> <tail>" (or exactly rawCommandLine when

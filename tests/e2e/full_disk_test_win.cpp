@@ -68,7 +68,7 @@ TEST(FullDisk, NoPlayerGetsACutPlaylist) {
     const std::string fullTemporary = disk + "\\tmp";
     MakeFolders(fullTemporary);
     Program program(bin, ShortWaitProgramFolder());
-    ASSERT_TRUE(CopyFileA((BuiltProgramFolder() + "\\AES256.DLL").c_str(), (bin + "\\AES256.DLL").c_str(), FALSE));
+    ASSERT_TRUE(program.PlaceCipherBeside());
     ASSERT_TRUE(FillLeaving(disk));
 
     struct Row {

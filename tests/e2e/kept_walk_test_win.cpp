@@ -74,7 +74,7 @@ void MakeChangeTree(const std::string& root) {
 // cipher library beside it, as the release has it.
 struct ShortWaitProgram : Program {
     explicit ShortWaitProgram(const std::string& folder) : Program(folder, ShortWaitProgramFolder()) {
-        EXPECT_TRUE(CopyFileA((BuiltProgramFolder() + "\\AES256.DLL").c_str(), (folder + "\\AES256.DLL").c_str(), FALSE));
+        EXPECT_TRUE(PlaceCipherBeside());
     }
 };
 

@@ -51,8 +51,7 @@ protected:
     void SearchOnce(const std::string& term, bool withCipher = true) {
         Program run(temp.Sub("bin " + std::to_string(++runs)), ShortWaitProgramFolder());
         if (withCipher) {
-            ASSERT_TRUE(CopyFileA((BuiltProgramFolder() + "\\AES256.DLL").c_str(),
-                                  (temp.Sub("bin " + std::to_string(runs)) + "\\AES256.DLL").c_str(), FALSE));
+            ASSERT_TRUE(run.PlaceCipherBeside());
         }
         const std::string record = temp.Sub("record " + std::to_string(runs));
         LauncherRun launcher(record);

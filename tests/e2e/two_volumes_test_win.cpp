@@ -114,8 +114,7 @@ TEST(TwoVolumes, TheSecondVolumeAtTheSamePlaceIsWalked) {
         // the serial number then.
         ASSERT_TRUE(DefineDrive(letter, mountPoint));
         Program run(temp.Sub("bin"), ShortWaitProgramFolder());
-        ASSERT_TRUE(CopyFileA((BuiltProgramFolder() + "\\AES256.DLL").c_str(), (temp.Sub("bin") + "\\AES256.DLL").c_str(),
-                              FALSE));
+        ASSERT_TRUE(run.PlaceCipherBeside());
         const std::string record = temp.Sub("record " + std::to_string(volume));
         ASSERT_TRUE(run.Start("\"" + root + "\"", cwd,
                               {{"PLOMAK_LAUNCHER_RECORD", record}, {"PLOMAK_TEST_REMOVAL_WAIT_MS", "200"}}));
