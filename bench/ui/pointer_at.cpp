@@ -27,10 +27,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no control %s in a window \"%s\"\n", argv[2], argv[1]);
         return 1;
     }
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    ScreenToClient(window, &centre);
+    const POINT centre = e2e::ControlCentre(window, std::atoi(argv[2]));
     e2e::MoveMouse(window, centre.x, centre.y);
     return 0;
 }

@@ -338,9 +338,14 @@ void Click(HWND window, int x, int y) {
     SendInputs({down, up});
 }
 
-void ClickControl(HWND dialog, int id) {
+POINT ControlCentre(HWND dialog, int id) {
     const ControlInfo control = Control(dialog, id);
-    Click(dialog, (control.rect.left + control.rect.right) / 2, (control.rect.top + control.rect.bottom) / 2);
+    return {(control.rect.left + control.rect.right) / 2, (control.rect.top + control.rect.bottom) / 2};
+}
+
+void ClickControl(HWND dialog, int id) {
+    const POINT centre = ControlCentre(dialog, id);
+    Click(dialog, centre.x, centre.y);
 }
 
 INPUT KeyInput(WORD vk, bool up) {

@@ -98,6 +98,8 @@ POINT ClientToScreenPoint(HWND window, int x, int y);
 void BringToFront(HWND window);
 void MoveMouse(HWND window, int x, int y);  // client coordinates
 void Click(HWND window, int x, int y);
+// The centre of the control, in the dialog's client coordinates.
+POINT ControlCentre(HWND dialog, int id);
 void ClickControl(HWND dialog, int id);  // at the control's centre
 void PressKey(WORD vk);  // down and up
 void PressKeyWithAlt(WORD vk);
