@@ -113,12 +113,25 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-std::vector<double> PairRatios(const std::vector<double>& a, const std::vector<double>& b) {
-    std::vector<double> ratios;
+namespace {
+
+template <typename Combine>
+std::vector<double> PairByPair(const std::vector<double>& a, const std::vector<double>& b, Combine combine) {
+    std::vector<double> pairs;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        ratios.push_back(a[i] / b[i]);
+        pairs.push_back(combine(a[i], b[i]));
     }
-    return ratios;
+    return pairs;
+}
+
+}  // namespace
+
+std::vector<double> PairRatios(const std::vector<double>& a, const std::vector<double>& b) {
+    return PairByPair(a, b, [](double x, double y) { return x / y; });
+}
+
+std::vector<double> PairDifferences(const std::vector<double>& a, const std::vector<double>& b) {
+    return PairByPair(a, b, [](double x, double y) { return x - y; });
 }
 
 std::string Spread(const std::vector<double>& values) {

@@ -34,6 +34,8 @@ double Median(std::vector<double> values);
 
 // Round by round, a[i] / b[i]: the machine's speed drifts, so the rounds are compared pair by pair.
 std::vector<double> PairRatios(const std::vector<double>& a, const std::vector<double>& b);
+// Round by round, a[i] - b[i].
+std::vector<double> PairDifferences(const std::vector<double>& a, const std::vector<double>& b);
 
 // "median M (lowest L, highest H)" of the values.
 std::string Spread(const std::vector<double>& values);

@@ -18,15 +18,6 @@ void PrintRow(const char* name, const std::vector<double>& ms) {
                 *std::max_element(ms.begin(), ms.end()));
 }
 
-// What the program adds over the empty program, round by round.
-std::vector<double> Added(const std::vector<double>& program, const std::vector<double>& empty) {
-    std::vector<double> added;
-    for (size_t i = 0; i < std::min(program.size(), empty.size()); ++i) {
-        added.push_back(program[i] - empty[i]);
-    }
-    return added;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,10 +58,10 @@ int main(int argc, char** argv) {
     PrintRow("empty Win32 program", baseline);
     const double p = Median(plomak), e = Median(baseline);
     std::printf("  plomak adds                  %8.1f ms  (ratio %.2f; pair by pair %s; goal: at most 30 ms added)\n",
-                p - e, e > 0 ? p / e : 0, Spread(Added(plomak, baseline)).c_str());
+                p - e, e > 0 ? p / e : 0, Spread(PairDifferences(plomak, baseline)).c_str());
     if (other) {
         std::printf("  the other build adds         %8.1f ms  (pair by pair %s)\n", Median(earlier) - e,
-                    Spread(Added(earlier, baseline)).c_str());
+                    Spread(PairDifferences(earlier, baseline)).c_str());
         std::printf("  this build / the other       pair by pair %s\n", Spread(PairRatios(plomak, earlier)).c_str());
     }
     return 0;
